@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/dsp/SaturationMode.h"
+
+namespace vlm::dsp
+{
+// Placeholder until the mode's own sound lands: passes the signal through.
+class TapeAlloyMode final : public SaturationMode
+{
+public:
+    void reset() override {}
+    float processSample (float x, int) override { return x; }
+    float shape (float x) override { return x; }
+    const char* getName() const override { return "Tape Alloy"; }
+};
+} // namespace vlm::dsp
