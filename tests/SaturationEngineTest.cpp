@@ -504,8 +504,9 @@ TEST (SaturationEngineTest, CeilingRampStartsFromMinusPointThreeAfterPrepare)
         expectedCeiling.setCurrentAndTargetValue (initialCeiling);
         expectedCeiling.setTargetValue (juce::Decibels::decibelsToGain (-12.0f));
 
-        // Loud enough that every sample of the 10 ms ramp is clipped.
-        auto buffer = makeBuffer (2, 500, [] (int, int) { return 4.0f; });
+        // The mix still ramps in from fully wet, so the dry part alone must stay far
+        // above the ceiling for every sample of the 10 ms ramp, whatever the mode does.
+        auto buffer = makeBuffer (2, 500, [] (int, int) { return 1.0e4f; });
         engine.process (buffer, settings);
 
         for (int i = 0; i < 441; ++i)
