@@ -324,6 +324,38 @@ TEST (SaturationEngineTest, ModeChangeTakesTargetsAndNextBlockSmoothsAgain)
     EXPECT_EQ (engine.getMode (1).getParameters().tone, -0.5f) << "a mode that was left keeps what it was given";
 }
 
+TEST (SaturationEngineTest, SelectingAModeAgainStartsItFromCleanState)
+{
+    // Two engines see the same audio; one ran the mode before leaving it, the other
+    // never ran it. Once the mode is selected again both must sound the same.
+    for (int mode = 1; mode <= 4; ++mode)
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << mode);
+        const auto otherMode = mode % 4 + 1;
+        SaturationEngine usedBefore, neverUsed;
+        usedBefore.prepare (44100.0, 256, 2);
+        neverUsed.prepare (44100.0, 256, 2);
+
+        EngineSettings settings;
+        settings.oversampling = 0;
+        settings.drive = 0.8f;
+        const int modesPerBlock[][2] = { { mode, otherMode }, { mode, otherMode }, { 0, 0 }, { mode, mode }, { mode, mode } };
+
+        for (int block = 0; block < 5; ++block)
+        {
+            auto a = makeBuffer (2, 256, [&] (int c, int i) { return sine (0.9, 0.003 + 0.002 * c, block * 256 + i) + 0.2f; });
+            auto b = a;
+            settings.mode = modesPerBlock[block][0];
+            usedBefore.process (a, settings);
+            settings.mode = modesPerBlock[block][1];
+            neverUsed.process (b, settings);
+
+            if (block >= 3)
+                expectBitIdentical (a, b);
+        }
+    }
+}
+
 TEST (SaturationEngineTest, ChoicesMapToRatesAndFrequencies)
 {
     const struct
