@@ -17,10 +17,19 @@ constexpr Type clampTo (Type v, Type lo, Type hi) noexcept
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-constexpr float clamp01 (float v) noexcept { return clampTo (v, 0.0f, 1.0f); }
+constexpr float clamp01 (float v) noexcept
+{
+    return clampTo (v, 0.0f, 1.0f);
+}
 
-inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-inline double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
+inline float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+inline double finiteOrZero (double x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0;
+}
 
 inline float shapeHardClip (float x, float limit) noexcept
 {
@@ -107,11 +116,11 @@ inline float shapeAsymmetricTanh (float x, float drive, float bias, float asymme
 
 namespace detail
 {
-    inline float onePoleFromCorner (double frequencyHz, double sampleRate) noexcept
-    {
-        constexpr double twoPi = 6.283185307179586476925286766559;
-        return static_cast<float> (1.0 - std::exp (-(frequencyHz * twoPi / sampleRate)));
-    }
+inline float onePoleFromCorner (double frequencyHz, double sampleRate) noexcept
+{
+    constexpr double twoPi = 6.283185307179586476925286766559;
+    return static_cast<float> (1.0 - std::exp (-(frequencyHz * twoPi / sampleRate)));
+}
 } // namespace detail
 
 // 1 (the lowpass follows its input) when the guard is off or there is no rate.

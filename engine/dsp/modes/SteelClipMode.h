@@ -35,7 +35,7 @@ public:
     // Non-virtual per-sample curve, so a block loop can call it directly.
     float saturate (float x) const noexcept
     {
-        if (! std::isfinite (x))
+        if (!std::isfinite (x))
             return 0.0f;
 
         const auto& v = values;
