@@ -26,6 +26,7 @@ inline float finiteOrZero (float x) noexcept
 {
     return std::isfinite (x) ? x : 0.0f;
 }
+
 inline double finiteOrZero (double x) noexcept
 {
     return std::isfinite (x) ? x : 0.0;

@@ -19,8 +19,8 @@ SteelClipMode::BlockValues SteelClipMode::makeBlockValues (const ModeParameters&
     const auto cd = clamp01 (d);
     const auto ch = clamp01 (p.character);
 
-    // A ceiling outside the parameter's range must not push the threshold
-    // below the clamp's floor or above full scale.
+    // The threshold follows the ceiling between -24 dB and 0 dB; a ceiling that
+    // is not a number falls back to the parameter's default.
     const auto ceilingDb = std::isfinite (p.ceilingDb) ? clampTo (p.ceilingDb, -24.0f, 0.0f) : -0.3f;
     const auto t0 = juce::Decibels::decibelsToGain (ceilingDb);
 
