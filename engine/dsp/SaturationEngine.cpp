@@ -3,6 +3,7 @@
 #include "engine/dsp/EngineChoices.h"
 #include "engine/dsp/Levels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vlm::dsp
