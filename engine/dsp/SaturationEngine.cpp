@@ -213,9 +213,18 @@ void SaturationEngine::setModeParameters (int index) noexcept
     modeForIndex (index).setParameters (smoothedParameters);
 }
 
+// Each mode's own block loop, so that its chain is inlined into the loop rather
+// than reached through a virtual call per sample.
 void SaturationEngine::processWithMode (int index, juce::AudioBuffer<float>& buffer) noexcept
 {
-    modeForIndex (index).process (buffer);
+    switch (index)
+    {
+        case 1: velmorLift.processBlock (buffer); break;
+        case 2: clubHeat.processBlock (buffer); break;
+        case 3: bassForge.processBlock (buffer); break;
+        case 4: tapeAlloy.processBlock (buffer); break;
+        default: steelClip.processBlock (buffer); break;
+    }
 }
 
 void SaturationEngine::storeMeters (float inputPeak, float outputPeak, float inputRms, float outputRms,

@@ -39,22 +39,41 @@ inline float shapeHardClip (float x, float limit) noexcept
     return clampTo (x, -l, l);
 }
 
-// Approaches +-ceiling; slope drive at 0.
-inline float shapeTanhCeiling (float x, float drive, float ceiling) noexcept
+// The two ceiling curves are split into the argument of their tanh or atan and
+// the scaling after it, so that a mode can evaluate several of them in one run
+// (see VectorMath.h); shapeTanhCeiling and shapeAtanCeiling are the whole curves.
+inline float ceilingCurveLevel (float ceiling) noexcept
+{
+    return std::max (std::abs (finiteOrZero (ceiling)), 1.0e-6f);
+}
+
+inline float ceilingCurveArgument (float x, float drive, float ceiling) noexcept
 {
     x = finiteOrZero (x);
     const auto k = clampTo (finiteOrZero (drive), 0.0f, 64.0f);
-    const auto c = std::max (std::abs (finiteOrZero (ceiling)), 1.0e-6f);
-    return std::tanh ((x * k) / c) * c;
+    return (x * k) / ceilingCurveLevel (ceiling);
+}
+
+inline float tanhCeilingFromTanh (float tanhOfArgument, float ceiling) noexcept
+{
+    return tanhOfArgument * ceilingCurveLevel (ceiling);
+}
+
+inline float atanCeilingFromAtan (float atanOfArgument, float ceiling) noexcept
+{
+    return atanOfArgument * (ceilingCurveLevel (ceiling) * 0.63661975f);
+}
+
+// Approaches +-ceiling; slope drive at 0.
+inline float shapeTanhCeiling (float x, float drive, float ceiling) noexcept
+{
+    return tanhCeilingFromTanh (std::tanh (ceilingCurveArgument (x, drive, ceiling)), ceiling);
 }
 
 // Approaches +-ceiling; slope drive * 2/pi at 0.
 inline float shapeAtanCeiling (float x, float drive, float ceiling) noexcept
 {
-    x = finiteOrZero (x);
-    const auto k = clampTo (finiteOrZero (drive), 0.0f, 64.0f);
-    const auto c = std::max (std::abs (finiteOrZero (ceiling)), 1.0e-6f);
-    return std::atan ((x * k) / c) * (c * 0.63661975f);
+    return atanCeilingFromAtan (std::atan (ceilingCurveArgument (x, drive, ceiling)), ceiling);
 }
 
 // x - x^3/3, flat beyond +-1 where the two pieces meet with zero slope.
@@ -101,9 +120,14 @@ inline float shapeSoftKnee (float x, float threshold, float knee) noexcept
     return (x < 0.0f ? -1.0f : 1.0f) * std::min (y, t);
 }
 
-// tanh with a bias point and one half-wave up to twice as steep; the bias's own
-// output offset is removed.
-inline float shapeAsymmetricTanh (float x, float drive, float bias, float asymmetry) noexcept
+// The two tanh arguments of shapeAsymmetricTanh: the curve's and the bias point's.
+struct AsymmetricTanhArguments
+{
+    float curve;
+    float biasPoint;
+};
+
+inline AsymmetricTanhArguments asymmetricTanhArguments (float x, float drive, float bias, float asymmetry) noexcept
 {
     x = finiteOrZero (x);
     const auto k = clampTo (finiteOrZero (drive), 0.0f, 64.0f);
@@ -112,7 +136,15 @@ inline float shapeAsymmetricTanh (float x, float drive, float bias, float asymme
     const auto h = 0.5f * b;
     const auto u = x + h;
     const auto m = u >= 0.0f ? std::max (0.0f, s) : std::max (0.0f, -s);
-    return std::tanh ((m + 1.0f) * k * u) - std::tanh (h * k);
+    return { (m + 1.0f) * k * u, h * k };
+}
+
+// tanh with a bias point and one half-wave up to twice as steep; the bias's own
+// output offset is removed.
+inline float shapeAsymmetricTanh (float x, float drive, float bias, float asymmetry) noexcept
+{
+    const auto a = asymmetricTanhArguments (x, drive, bias, asymmetry);
+    return std::tanh (a.curve) - std::tanh (a.biasPoint);
 }
 
 namespace detail

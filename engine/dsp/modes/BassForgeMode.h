@@ -84,45 +84,85 @@ private:
 
     void updateFromParameters() noexcept;
 
-    float processChannel (float x, ChannelState& st) const noexcept
+    template <typename Math, size_t Lanes>
+    void runFrame (std::array<float, Lanes>& x, const std::array<ChannelState*, Lanes>& states) const noexcept
     {
         const auto& v = values;
         const auto& c = coefficients;
+        std::array<float, Lanes> u {}, mid {}, sub {};
 
-        const auto sub = onePoleStep (st.sub, x, c.subCoefficient);
-        const auto lowMidBand = onePoleStep (st.lowMid, x, c.lowMidCoefficient) - sub;
-        const auto body = onePoleStep (st.bodyLowpass, lowMidBand, c.bodyCoefficient);
-        const auto mid = v.bodyGain * body + lowMidBand;
-        const auto aboveSub = x - sub;
-        const auto above = onePoleStep (st.aboveSubLowpass, aboveSub, c.aboveSubCoefficient);
-        const auto shaperInput = v.midGain * mid + aboveSub + v.aboveGain * above;
+        // Per channel: tanh of the core's tanh curve, of its asymmetric curve and
+        // of that curve's bias point; atan of the core's arctangent curve and of
+        // its value at the bias point. Each kind takes Lanes entries in that order.
+        alignas (16) float tanhRun[paddedCount (3 * Lanes)] {};
+        alignas (16) float atanRun[paddedCount (2 * Lanes)] {};
 
-        const auto envelope = envelopeStep (st.envelope, std::abs (shaperInput), 0.16f, 0.9965f);
-        const auto subEnvelope = envelopeStep (st.subEnvelope, std::abs (sub), 0.08f, 0.9992f);
+        for (size_t ch = 0; ch < Lanes; ++ch)
+        {
+            auto& st = *states[ch];
+            sub[ch] = onePoleStep (st.sub, x[ch], c.subCoefficient);
+            const auto lowMidBand = onePoleStep (st.lowMid, x[ch], c.lowMidCoefficient) - sub[ch];
+            const auto body = onePoleStep (st.bodyLowpass, lowMidBand, c.bodyCoefficient);
+            mid[ch] = v.bodyGain * body + lowMidBand;
+            const auto aboveSub = x[ch] - sub[ch];
+            const auto above = onePoleStep (st.aboveSubLowpass, aboveSub, c.aboveSubCoefficient);
+            const auto shaperInput = v.midGain * mid[ch] + aboveSub + v.aboveGain * above;
 
-        const auto k = (1.0f - v.dynamics * clampTo (0.18f * envelope, 0.0f, 0.28f)) * v.driveFactor;
-        const auto w = core (shaperInput + v.bias, k, shapeAtanCeiling (v.bias, k, 1.0f));
-        const auto post = onePoleStep (st.post, w, c.toneCoefficient);
+            const auto envelope = envelopeStep (st.envelope, std::abs (shaperInput), 0.16f, 0.9965f);
+            envelopeStep (st.subEnvelope, std::abs (sub[ch]), 0.08f, 0.9992f);
 
-        // A strong sub band ducks the saturated and low-mid parts, never the sub itself.
-        const auto g = 1.0f - v.dynamics * clampTo (0.16f * subEnvelope, 0.0f, 0.18f);
-        const auto out = v.midWeight * g * mid + v.subWeight * sub + v.postWeight * g * post;
-        return shapeSoftKnee (out, 1.05f, 0.08f);
+            const auto k = (1.0f - v.dynamics * clampTo (0.18f * envelope, 0.0f, 0.28f)) * v.driveFactor;
+            u[ch] = shaperInput + v.bias;
+
+            const auto asymmetric = asymmetricTanhArguments (u[ch], v.asymmetricDriveScale * k, v.asymmetricBias, v.asymmetry);
+            tanhRun[ch] = ceilingCurveArgument (u[ch], v.tanhDrive, 1.0f);
+            tanhRun[Lanes + ch] = asymmetric.curve;
+            tanhRun[2 * Lanes + ch] = asymmetric.biasPoint;
+            atanRun[ch] = ceilingCurveArgument (u[ch], k, 1.0f);
+            atanRun[Lanes + ch] = ceilingCurveArgument (v.bias, k, 1.0f);
+        }
+
+        Math::template tanh<3 * Lanes> (tanhRun);
+        Math::template atan<2 * Lanes> (atanRun);
+
+        for (size_t ch = 0; ch < Lanes; ++ch)
+        {
+            auto& st = *states[ch];
+            const auto w = coreAround (u[ch],
+                                       atanCeilingFromAtan (atanRun[ch], 1.0f),
+                                       tanhCeilingFromTanh (tanhRun[ch], 1.0f),
+                                       tanhRun[Lanes + ch] - tanhRun[2 * Lanes + ch],
+                                       atanCeilingFromAtan (atanRun[Lanes + ch], 1.0f));
+            const auto post = onePoleStep (st.post, w, c.toneCoefficient);
+
+            // A strong sub band ducks the saturated and low-mid parts, never the sub itself.
+            const auto g = 1.0f - v.dynamics * clampTo (0.16f * st.subEnvelope, 0.0f, 0.18f);
+            const auto out = v.midWeight * g * mid[ch] + v.subWeight * sub[ch] + v.postWeight * g * post;
+            x[ch] = shapeSoftKnee (out, 1.05f, 0.08f);
+        }
     }
 
     // biasCorrection is the arctangent curve's value at the bias point for this drive.
     float core (float u, float k, float biasCorrection) const noexcept
     {
         const auto& v = values;
-        const auto a = shapeAtanCeiling (u, k, 1.0f);
-        const auto t = shapeTanhCeiling (u, v.tanhDrive, 1.0f);
+        return coreAround (u,
+                           shapeAtanCeiling (u, k, 1.0f),
+                           shapeTanhCeiling (u, v.tanhDrive, 1.0f),
+                           shapeAsymmetricTanh (u, v.asymmetricDriveScale * k, v.asymmetricBias, v.asymmetry),
+                           biasCorrection);
+    }
+
+    // The core's blend once its four curves are known at u.
+    float coreAround (float u, float atanCurve, float tanhCurve, float asymmetricCurve, float biasCorrection) const noexcept
+    {
+        const auto& v = values;
         const auto r = shapeRational (v.rationalDrive * u, v.rationalAmount);
-        const auto b1 = (t - a) * v.tanhBlend + a;
-        const auto s = shapeAsymmetricTanh (u, v.asymmetricDriveScale * k, v.asymmetricBias, v.asymmetry);
+        const auto b1 = (tanhCurve - atanCurve) * v.tanhBlend + atanCurve;
         const auto b2 = v.rationalBlend * (r - b1) + b1;
         const auto cub = shapeCubic (v.cubicDrive * u);
         const auto b3 = (cub - b2) * v.drive * v.cubicBlend + b2;
-        const auto b4 = (s - b3) * v.drive * v.asymmetricBlend + b3;
+        const auto b4 = (asymmetricCurve - b3) * v.drive * v.asymmetricBlend + b3;
         return b4 - biasCorrection;
     }
 

@@ -74,34 +74,62 @@ private:
 
     void updateFromParameters() noexcept;
 
-    float processChannel (float x, ChannelState& s) const noexcept
+    template <typename Math, size_t Lanes>
+    void runFrame (std::array<float, Lanes>& x, const std::array<ChannelState*, Lanes>& states) const noexcept
     {
         const auto& v = values;
-        const auto low = onePoleStep (s.low, x, coefficients.lowCoefficient);
-        const auto e = low * v.lowGain + (x - low);
-        const auto tl = onePoleStep (s.toneLowpass, e, coefficients.toneCoefficient);
-        const auto tilted = (e - tl) * v.tilt + e;
-        const auto envelope = envelopeStep (s.envelope, std::abs (tilted), 0.12f, 0.996f);
-        const auto duck = clampTo (0.2f * envelope, 0.0f, 0.28f);
-        const auto k = v.driveFactor * (1.0f - duck * v.dynamics);
-        const auto shaped = core (tilted, k);
+        std::array<float, Lanes> tilted {};
 
-        const auto y = (shaped - s.dcX1) + 0.995f * s.dcY1;
-        s.dcX1 = shaped;
-        s.dcY1 = y;
+        // The asymmetric curve's tanh arguments (first Lanes entries) and its
+        // bias point's (next Lanes entries).
+        alignas (16) float tanhRun[paddedCount (2 * Lanes)] {};
 
-        const auto c = shapeSoftKnee (y, 1.0f, v.knee);
-        const auto post = onePoleStep (s.post, c, coefficients.toneCoefficient);
-        return shapeHardClip (c - (c - post) * v.darkening, 1.1f);
+        for (size_t c = 0; c < Lanes; ++c)
+        {
+            auto& s = *states[c];
+            const auto low = onePoleStep (s.low, x[c], coefficients.lowCoefficient);
+            const auto e = low * v.lowGain + (x[c] - low);
+            const auto tl = onePoleStep (s.toneLowpass, e, coefficients.toneCoefficient);
+            tilted[c] = (e - tl) * v.tilt + e;
+            const auto envelope = envelopeStep (s.envelope, std::abs (tilted[c]), 0.12f, 0.996f);
+            const auto duck = clampTo (0.2f * envelope, 0.0f, 0.28f);
+            const auto k = v.driveFactor * (1.0f - duck * v.dynamics);
+
+            const auto a = asymmetricTanhArguments (tilted[c], k, v.offset, v.asymmetry);
+            tanhRun[c] = a.curve;
+            tanhRun[Lanes + c] = a.biasPoint;
+        }
+
+        Math::template tanh<2 * Lanes> (tanhRun);
+
+        for (size_t c = 0; c < Lanes; ++c)
+        {
+            auto& s = *states[c];
+            const auto shaped = coreAround (tilted[c], tanhRun[c] - tanhRun[Lanes + c]);
+
+            const auto y = (shaped - s.dcX1) + 0.995f * s.dcY1;
+            s.dcX1 = shaped;
+            s.dcY1 = y;
+
+            const auto clipped = shapeSoftKnee (y, 1.0f, v.knee);
+            const auto post = onePoleStep (s.post, clipped, coefficients.toneCoefficient);
+            x[c] = shapeHardClip (clipped - (clipped - post) * v.darkening, 1.1f);
+        }
     }
 
     float core (float x, float drive) const noexcept
     {
         const auto& v = values;
-        const auto at = shapeAsymmetricTanh (x, drive, v.offset, v.asymmetry);
+        return coreAround (x, shapeAsymmetricTanh (x, drive, v.offset, v.asymmetry));
+    }
+
+    // The rest of the core once its asymmetric tanh curve is known at x.
+    float coreAround (float x, float asymmetricTanh) const noexcept
+    {
+        const auto& v = values;
         const auto rat = shapeRational ((v.offset + x) * v.rationalDrive, v.rationalAmount);
         const auto cub = shapeCubic (v.cubicDrive * x);
-        const auto w = (cub - at) * v.character * 0.3f + at;
+        const auto w = (cub - asymmetricTanh) * v.character * 0.3f + asymmetricTanh;
         return (rat - w) * v.drive * v.rationalBlend + w;
     }
 

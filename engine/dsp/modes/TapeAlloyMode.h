@@ -88,37 +88,64 @@ private:
 
     void updateFromParameters() noexcept;
 
-    float processChannel (float x, ChannelState& st) const noexcept
+    template <typename Math, size_t Lanes>
+    void runFrame (std::array<float, Lanes>& x, const std::array<ChannelState*, Lanes>& states) const noexcept
     {
         const auto& v = values;
         const auto& c = coefficients;
+        std::array<float, Lanes> lifted {}, bumpBand {}, r {};
 
-        const auto low = onePoleStep (st.low, x, c.lowCoefficient);
-        const auto f = (x - low) + low * v.lowGain;
-        const auto bumpBand = onePoleStep (st.bump, f, c.bumpCoefficient) - low;
-        const auto tl = onePoleStep (st.toneLowpass, f, c.toneCoefficient);
-        const auto s = v.presence * (f - tl) + f + v.bumpWeight * bumpBand;
+        // Per channel: tanh of the compressed tanh curve, of the asymmetric curve
+        // and of that curve's bias point; atan of the arctangent curve. Each kind
+        // takes Lanes entries in that order.
+        alignas (16) float tanhRun[paddedCount (3 * Lanes)] {};
+        alignas (16) float atanRun[paddedCount (Lanes)] {};
 
-        st.smear = smearInput * s + c.smearCoefficient * st.smear;
-        const auto m = st.smear;
+        for (size_t ch = 0; ch < Lanes; ++ch)
+        {
+            auto& st = *states[ch];
+            const auto low = onePoleStep (st.low, x[ch], c.lowCoefficient);
+            const auto f = (x[ch] - low) + low * v.lowGain;
+            bumpBand[ch] = onePoleStep (st.bump, f, c.bumpCoefficient) - low;
+            const auto tl = onePoleStep (st.toneLowpass, f, c.toneCoefficient);
+            const auto s = v.presence * (f - tl) + f + v.bumpWeight * bumpBand[ch];
+            lifted[ch] = s;
 
-        const auto r = (m - s) * v.character * 0.12f + (m * v.smearDrive + s) + v.bias;
-        const auto envelope = envelopeStep (st.envelope, std::abs (r), 0.1f, 0.998f);
-        const auto p = 1.0f / (envelope * v.dynamics * v.compression + 1.0f);
+            st.smear = smearInput * s + c.smearCoefficient * st.smear;
+            const auto m = st.smear;
 
-        const auto t = shapeTanhCeiling (p * r, v.driveFactor, 1.0f);
-        const auto a = shapeAtanCeiling (r, v.atanDrive, 1.0f);
-        const auto rat = shapeRational (v.rationalDrive * r, v.rationalAmount);
-        // The smear also shifts the asymmetric curve's bias point.
-        const auto asym = shapeAsymmetricTanh (r, v.asymmetricDrive, v.character * m * 0.035f + v.bias, v.asymmetry);
-        const auto b1 = v.atanBlend * (a - t) + t;
-        const auto b2 = (rat - b1) * v.drive * v.rationalBlend + b1;
-        const auto b3 = (asym - b2) * v.drive * v.asymmetricBlend + b2;
-        const auto w = b3 - v.tanhAtBias;
+            r[ch] = (m - s) * v.character * 0.12f + (m * v.smearDrive + s) + v.bias;
+            const auto envelope = envelopeStep (st.envelope, std::abs (r[ch]), 0.1f, 0.998f);
+            const auto p = 1.0f / (envelope * v.dynamics * v.compression + 1.0f);
 
-        const auto post = onePoleStep (st.post, w, c.toneCoefficient);
-        const auto out = ((w - (w - post) * v.rollOff) - s) * v.wetWeight + s + bumpBand * v.character * 0.035f;
-        return shapeSoftKnee (out, 1.05f, v.knee);
+            // The smear also shifts the asymmetric curve's bias point.
+            const auto asymmetric = asymmetricTanhArguments (r[ch], v.asymmetricDrive, v.character * m * 0.035f + v.bias, v.asymmetry);
+            tanhRun[ch] = ceilingCurveArgument (p * r[ch], v.driveFactor, 1.0f);
+            tanhRun[Lanes + ch] = asymmetric.curve;
+            tanhRun[2 * Lanes + ch] = asymmetric.biasPoint;
+            atanRun[ch] = ceilingCurveArgument (r[ch], v.atanDrive, 1.0f);
+        }
+
+        Math::template tanh<3 * Lanes> (tanhRun);
+        Math::template atan<Lanes> (atanRun);
+
+        for (size_t ch = 0; ch < Lanes; ++ch)
+        {
+            auto& st = *states[ch];
+            const auto s = lifted[ch];
+            const auto t = tanhCeilingFromTanh (tanhRun[ch], 1.0f);
+            const auto a = atanCeilingFromAtan (atanRun[ch], 1.0f);
+            const auto rat = shapeRational (v.rationalDrive * r[ch], v.rationalAmount);
+            const auto asym = tanhRun[Lanes + ch] - tanhRun[2 * Lanes + ch];
+            const auto b1 = v.atanBlend * (a - t) + t;
+            const auto b2 = (rat - b1) * v.drive * v.rationalBlend + b1;
+            const auto b3 = (asym - b2) * v.drive * v.asymmetricBlend + b2;
+            const auto w = b3 - v.tanhAtBias;
+
+            const auto post = onePoleStep (st.post, w, c.toneCoefficient);
+            const auto out = ((w - (w - post) * v.rollOff) - s) * v.wetWeight + s + bumpBand[ch] * v.character * 0.035f;
+            x[ch] = shapeSoftKnee (out, 1.05f, v.knee);
+        }
     }
 
     Coefficients coefficients;

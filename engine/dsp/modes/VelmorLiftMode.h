@@ -69,18 +69,63 @@ private:
 
     void updateFromParameters() noexcept;
 
-    float processChannel (float x, ChannelState& s) const noexcept
+    template <typename Math, size_t Lanes>
+    void runFrame (std::array<float, Lanes>& x, const std::array<ChannelState*, Lanes>& states) const noexcept
     {
         const auto& v = values;
-        const auto low = onePoleStep (s.low, x, coefficients.lowCoefficient);
-        const auto u = low * v.lowGain + (x - low);
-        const auto pre = onePoleStep (s.pre, u, coefficients.toneCoefficient);
-        const auto lifted = v.emphasis * (u - pre) + u;
-        const auto envelope = envelopeStep (s.envelope, std::abs (lifted), 0.18f, 0.9975f);
-        const auto y = saturate (lifted, envelope, low);
-        const auto post = onePoleStep (s.post, y, coefficients.toneCoefficient);
-        const auto out = y - v.deEmphasis * (y - post);
-        return shapeHardClip (out, 1.15f);
+        std::array<float, Lanes> shaperInput {};
+
+        // The tanh and atan arguments at the shaper's input (first Lanes entries)
+        // and at the bias point (next Lanes entries).
+        alignas (16) float tanhRun[paddedCount (2 * Lanes)] {};
+        alignas (16) float atanRun[paddedCount (2 * Lanes)] {};
+
+        for (size_t c = 0; c < Lanes; ++c)
+        {
+            auto& s = *states[c];
+            const auto low = onePoleStep (s.low, x[c], coefficients.lowCoefficient);
+            const auto u = low * v.lowGain + (x[c] - low);
+            const auto pre = onePoleStep (s.pre, u, coefficients.toneCoefficient);
+            const auto lifted = v.emphasis * (u - pre) + u;
+            const auto envelope = envelopeStep (s.envelope, std::abs (lifted), 0.18f, 0.9975f);
+            const auto k = shaperDrive (envelope, low);
+
+            shaperInput[c] = v.bias + finiteOrZero (lifted);
+            tanhRun[c] = atanRun[c] = ceilingCurveArgument (shaperInput[c], k, 1.0f);
+            tanhRun[Lanes + c] = atanRun[Lanes + c] = ceilingCurveArgument (v.bias, k, 1.0f);
+        }
+
+        Math::template tanh<2 * Lanes> (tanhRun);
+        Math::template atan<2 * Lanes> (atanRun);
+
+        for (size_t c = 0; c < Lanes; ++c)
+        {
+            auto& s = *states[c];
+            const auto core = blendFrom (tanhRun[c], atanRun[c]) - blendFrom (tanhRun[Lanes + c], atanRun[Lanes + c]);
+            const auto y = saturateAround (shaperInput[c], core);
+            const auto post = onePoleStep (s.post, y, coefficients.toneCoefficient);
+            const auto out = y - v.deEmphasis * (y - post);
+            x[c] = shapeHardClip (out, 1.15f);
+        }
+    }
+
+    // The shaper's drive: quiet passages get more, loud ones and a strong low band less.
+    float shaperDrive (float envelope, float low) const noexcept
+    {
+        const auto& v = values;
+        const auto e = clampTo (finiteOrZero (envelope), 0.0f, 2.0f);
+        const auto eFull = clamp01 (2.0f * e);
+        const auto eDuck = clampTo (0.18f * e, 0.0f, 0.35f);
+        const auto lowDuck = v.lowGuardOn ? 1.0f - std::min (0.45f, 0.2f * std::abs (low)) : 1.0f;
+        return (v.quietBoost * (1.0f - eFull) + 1.0f) * v.driveFactor * (1.0f - eDuck * v.dynamics) * lowDuck;
+    }
+
+    // The tanh/atan blend of the shaper from tanh and atan of its argument.
+    float blendFrom (float tanhOfArgument, float atanOfArgument) const noexcept
+    {
+        const auto t = tanhCeilingFromTanh (tanhOfArgument, 1.0f);
+        const auto a = atanCeilingFromAtan (atanOfArgument, 1.0f);
+        return t + (a - t) * clamp01 (values.blend);
     }
 
     static float blendTanhAtan (float x, float drive, float amount) noexcept
@@ -95,16 +140,17 @@ private:
         const auto& v = values;
         x = finiteOrZero (x);
 
-        const auto e = clampTo (finiteOrZero (envelope), 0.0f, 2.0f);
-        const auto eFull = clamp01 (2.0f * e);
-        const auto eDuck = clampTo (0.18f * e, 0.0f, 0.35f);
-        const auto lowDuck = v.lowGuardOn ? 1.0f - std::min (0.45f, 0.2f * std::abs (low)) : 1.0f;
-
-        // Quiet passages get more drive, loud ones and a strong low band less.
-        const auto k = (v.quietBoost * (1.0f - eFull) + 1.0f) * v.driveFactor * (1.0f - eDuck * v.dynamics) * lowDuck;
-
+        const auto k = shaperDrive (envelope, low);
         const auto xb = v.bias + x;
         const auto core = blendTanhAtan (xb, k, v.blend) - blendTanhAtan (v.bias, k, v.blend);
+        return saturateAround (xb, core);
+    }
+
+    // The rest of the shaper once the blend core (already free of the bias
+    // offset) is known at the biased input xb.
+    float saturateAround (float xb, float core) const noexcept
+    {
+        const auto& v = values;
         const auto rat = shapeRational (v.rationalDrive * xb, v.rationalAmount);
         const auto cub = shapeCubic (v.cubicDrive * xb);
         const auto m = (cub - core) * v.character * 0.26f + core;
