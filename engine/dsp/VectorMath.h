@@ -1,65 +1,145 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
-#include <cstddef>
+#include <cstdint>
+
+#include <emmintrin.h>
 
 #if VSR_HAVE_SLEEF
  #include <sleef.h>
 #endif
 
-// The two transcendental functions of the saturation curves, evaluated over a
-// short run of independent values. The modes' chains are written once against
-// this interface and instantiated with either kind:
-//   ExactMath   - std::tanh / std::atan one value at a time: the plain path.
-//   VectorMath  - four values per call through a vector math library, each
-//                 within a few units in the last place of the exact value.
-// Count is how many values are wanted; a run is padded to a whole number of
-// fours (see paddedCount), and the padding lanes are computed and ignored.
+// Four single-precision lanes (SSE2, so plain x86-64) and the tanh and atan the
+// saturation curves need, for the modes' block loops. A stereo block runs its
+// two channels side by side in lanes 0 and 1; a stateless curve runs four
+// samples at once.
+//
+// tanhOf and atanOf go through SLEEF's 4-lane functions when the library is
+// available (they choose the best instruction set at run time and stay within
+// a few units in the last place of std::tanh / std::atan), through the
+// standard functions lane by lane otherwise.
 namespace vlm::dsp
 {
-constexpr size_t paddedCount (size_t count) noexcept
+struct F4
 {
-    return (count + 3) / 4 * 4;
+    F4() noexcept = default;
+    F4 (__m128 value) noexcept : v (value) {}
+    F4 (float value) noexcept : v (_mm_set1_ps (value)) {}
+
+    __m128 v;
+};
+
+inline F4 operator+ (F4 a, F4 b) noexcept { return _mm_add_ps (a.v, b.v); }
+inline F4 operator- (F4 a, F4 b) noexcept { return _mm_sub_ps (a.v, b.v); }
+inline F4 operator* (F4 a, F4 b) noexcept { return _mm_mul_ps (a.v, b.v); }
+inline F4 operator/ (F4 a, F4 b) noexcept { return _mm_div_ps (a.v, b.v); }
+
+// Lane masks: all bits set where the comparison holds.
+inline F4 lessThan (F4 a, F4 b) noexcept { return _mm_cmplt_ps (a.v, b.v); }
+inline F4 lessOrEqual (F4 a, F4 b) noexcept { return _mm_cmple_ps (a.v, b.v); }
+inline F4 greaterThan (F4 a, F4 b) noexcept { return _mm_cmpgt_ps (a.v, b.v); }
+inline F4 greaterOrEqual (F4 a, F4 b) noexcept { return _mm_cmpge_ps (a.v, b.v); }
+
+// mask ? a : b, lane by lane.
+inline F4 select (F4 mask, F4 a, F4 b) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask.v, a.v), _mm_andnot_ps (mask.v, b.v));
 }
 
-struct ExactMath
+// The same lane results as std::min (b < a ? b : a) and std::max (a < b ? b : a).
+inline F4 minimum (F4 a, F4 b) noexcept { return _mm_min_ps (b.v, a.v); }
+inline F4 maximum (F4 a, F4 b) noexcept { return _mm_max_ps (b.v, a.v); }
+
+inline F4 absolute (F4 x) noexcept
 {
-    template <size_t Count>
-    static void tanh (float* values) noexcept
-    {
-        for (size_t i = 0; i < Count; ++i)
-            values[i] = std::tanh (values[i]);
-    }
+    return _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v);
+}
 
-    template <size_t Count>
-    static void atan (float* values) noexcept
-    {
-        for (size_t i = 0; i < Count; ++i)
-            values[i] = std::atan (values[i]);
-    }
-};
+// -1 where x < 0, else +1.
+inline F4 signOf (F4 x) noexcept
+{
+    return select (lessThan (x, 0.0f), -1.0f, 1.0f);
+}
 
+inline F4 isFinite (F4 x) noexcept
+{
+    const auto exponent = _mm_set1_epi32 (0x7f800000);
+    const auto bits = _mm_and_si128 (_mm_castps_si128 (x.v), exponent);
+    return _mm_andnot_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (bits, exponent)), _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+}
+
+inline F4 loadLanes (const float* values) noexcept { return _mm_loadu_ps (values); }
+inline void storeLanes (float* values, F4 x) noexcept { _mm_storeu_ps (values, x.v); }
+
+inline float lane (F4 x, int index) noexcept
+{
+    alignas (16) float values[4];
+    _mm_store_ps (values, x.v);
+    return values[index];
+}
+
+inline F4 tanhOf (F4 x) noexcept
+{
 #if VSR_HAVE_SLEEF
-// SLEEF's 4-lane entry points choose the best instruction set available at
-// run time, so the build itself stays plain x86-64.
-struct VectorMath
-{
-    template <size_t Count>
-    static void tanh (float* values) noexcept
-    {
-        for (size_t i = 0; i < Count; i += 4)
-            _mm_storeu_ps (values + i, Sleef_tanhf4_u35 (_mm_loadu_ps (values + i)));
-    }
-
-    template <size_t Count>
-    static void atan (float* values) noexcept
-    {
-        for (size_t i = 0; i < Count; i += 4)
-            _mm_storeu_ps (values + i, Sleef_atanf4_u35 (_mm_loadu_ps (values + i)));
-    }
-};
+    return Sleef_tanhf4_u35 (x.v);
 #else
-// Without the vector library the fast path computes exactly what the plain one does.
-using VectorMath = ExactMath;
+    alignas (16) float values[4];
+    _mm_store_ps (values, x.v);
+    for (auto& value : values)
+        value = std::tanh (value);
+    return _mm_load_ps (values);
 #endif
+}
+
+inline F4 atanOf (F4 x) noexcept
+{
+#if VSR_HAVE_SLEEF
+    return Sleef_atanf4_u35 (x.v);
+#else
+    alignas (16) float values[4];
+    _mm_store_ps (values, x.v);
+    for (auto& value : values)
+        value = std::atan (value);
+    return _mm_load_ps (values);
+#endif
+}
+
+// The scalar forms, so that one chain template serves the plain per-sample path
+// (float, the standard functions) and the block loops (F4).
+inline bool isFinite (float x) noexcept { return std::isfinite (x); }
+inline float select (bool condition, float a, float b) noexcept { return condition ? a : b; }
+inline float minimum (float a, float b) noexcept { return std::min (a, b); }
+inline float maximum (float a, float b) noexcept { return std::max (a, b); }
+inline float absolute (float x) noexcept { return std::abs (x); }
+inline float tanhOf (float x) noexcept { return std::tanh (x); }
+inline float atanOf (float x) noexcept { return std::atan (x); }
+
+// tanh (or atan) of two values whose lanes 2 and 3 carry nothing: one vector
+// call covers both. A frame of at most two channels uses these.
+inline void tanhOfPair (F4& a, F4& b) noexcept
+{
+    const F4 both = tanhOf (_mm_movelh_ps (a.v, b.v));
+    a = both;
+    b = _mm_movehl_ps (both.v, both.v);
+}
+
+inline void atanOfPair (F4& a, F4& b) noexcept
+{
+    const F4 both = atanOf (_mm_movelh_ps (a.v, b.v));
+    a = both;
+    b = _mm_movehl_ps (both.v, both.v);
+}
+
+inline void tanhOfPair (float& a, float& b) noexcept
+{
+    a = std::tanh (a);
+    b = std::tanh (b);
+}
+
+inline void atanOfPair (float& a, float& b) noexcept
+{
+    a = std::atan (a);
+    b = std::atan (b);
+}
 } // namespace vlm::dsp

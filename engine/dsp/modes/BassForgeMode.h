@@ -4,21 +4,24 @@
 
 namespace vlm::dsp
 {
-struct BassForgeChannelState
+template <typename Value>
+struct BasicBassForgeState
 {
-    float sub = 0.0f;             // sub-band lowpass of the input
-    float lowMid = 0.0f;          // low-mid lowpass of the input
-    float bodyLowpass = 0.0f;     // lowpass of the low-mid band
-    float aboveSubLowpass = 0.0f; // lowpass of the signal above the sub band
-    float post = 0.0f;            // tone lowpass of the saturated signal
-    float envelope = 0.0f;        // level of the shaper's input
-    float subEnvelope = 0.0f;     // level of the sub band
+    Value sub = 0.0f;             // sub-band lowpass of the input
+    Value lowMid = 0.0f;          // low-mid lowpass of the input
+    Value bodyLowpass = 0.0f;     // lowpass of the low-mid band
+    Value aboveSubLowpass = 0.0f; // lowpass of the signal above the sub band
+    Value post = 0.0f;            // tone lowpass of the saturated signal
+    Value envelope = 0.0f;        // level of the shaper's input
+    Value subEnvelope = 0.0f;     // level of the sub band
 };
+
+using BassForgeChannelState = BasicBassForgeState<float>;
 
 // Mode 3: a band-split saturation for bass. The sub band passes almost clean;
 // the signal above it, with low-mid and body emphasised, is saturated,
 // tone-filtered and mixed back over the sub, ducked while the sub is strong.
-class BassForgeMode final : public StatefulMode<BassForgeMode, BassForgeChannelState>
+class BassForgeMode final : public StatefulMode<BassForgeMode, BasicBassForgeState>
 {
 public:
     using ChannelState = BassForgeChannelState;
@@ -84,62 +87,47 @@ private:
 
     void updateFromParameters() noexcept;
 
-    template <typename Math, size_t Lanes>
-    void runFrame (std::array<float, Lanes>& x, const std::array<ChannelState*, Lanes>& states) const noexcept
+    template <typename V>
+    V chain (V x, LaneState<V>& st) const noexcept
     {
         const auto& v = values;
         const auto& c = coefficients;
-        std::array<float, Lanes> u {}, mid {}, sub {};
 
-        // Per channel: tanh of the core's tanh curve, of its asymmetric curve and
-        // of that curve's bias point; atan of the core's arctangent curve and of
-        // its value at the bias point. Each kind takes Lanes entries in that order.
-        alignas (16) float tanhRun[paddedCount (3 * Lanes)] {};
-        alignas (16) float atanRun[paddedCount (2 * Lanes)] {};
+        const V sub = onePoleStep (st.sub, x, c.subCoefficient);
+        const V lowMidBand = onePoleStep (st.lowMid, x, c.lowMidCoefficient) - sub;
+        const V body = onePoleStep (st.bodyLowpass, lowMidBand, c.bodyCoefficient);
+        const V mid = v.bodyGain * body + lowMidBand;
+        const V aboveSub = x - sub;
+        const V above = onePoleStep (st.aboveSubLowpass, aboveSub, c.aboveSubCoefficient);
+        const V shaperInput = v.midGain * mid + aboveSub + v.aboveGain * above;
 
-        for (size_t ch = 0; ch < Lanes; ++ch)
-        {
-            auto& st = *states[ch];
-            sub[ch] = onePoleStep (st.sub, x[ch], c.subCoefficient);
-            const auto lowMidBand = onePoleStep (st.lowMid, x[ch], c.lowMidCoefficient) - sub[ch];
-            const auto body = onePoleStep (st.bodyLowpass, lowMidBand, c.bodyCoefficient);
-            mid[ch] = v.bodyGain * body + lowMidBand;
-            const auto aboveSub = x[ch] - sub[ch];
-            const auto above = onePoleStep (st.aboveSubLowpass, aboveSub, c.aboveSubCoefficient);
-            const auto shaperInput = v.midGain * mid[ch] + aboveSub + v.aboveGain * above;
+        const V envelope = envelopeStep (st.envelope, absolute (shaperInput), 0.16f, 0.9965f);
+        const V subEnvelope = envelopeStep (st.subEnvelope, absolute (sub), 0.08f, 0.9992f);
 
-            const auto envelope = envelopeStep (st.envelope, std::abs (shaperInput), 0.16f, 0.9965f);
-            envelopeStep (st.subEnvelope, std::abs (sub[ch]), 0.08f, 0.9992f);
+        const V k = (1.0f - v.dynamics * clampTo (0.18f * envelope, V (0.0f), V (0.28f))) * v.driveFactor;
+        const V u = shaperInput + v.bias;
 
-            const auto k = (1.0f - v.dynamics * clampTo (0.18f * envelope, 0.0f, 0.28f)) * v.driveFactor;
-            u[ch] = shaperInput + v.bias;
+        // The core's curves: tanh, asymmetric tanh with its bias point, and the
+        // arctangent at u and at the bias point.
+        V tanhCurve = ceilingCurveArgument (u, V (v.tanhDrive), 1.0f);
+        auto asymmetric = asymmetricTanhArguments (u, v.asymmetricDriveScale * k, V (v.asymmetricBias), v.asymmetry);
+        V atanCurve = ceilingCurveArgument (u, k, 1.0f);
+        V atanAtBias = ceilingCurveArgument (V (v.bias), k, 1.0f);
+        tanhOfPair (tanhCurve, asymmetric.curve);
+        asymmetric.biasPoint = tanhOf (asymmetric.biasPoint);
+        atanOfPair (atanCurve, atanAtBias);
 
-            const auto asymmetric = asymmetricTanhArguments (u[ch], v.asymmetricDriveScale * k, v.asymmetricBias, v.asymmetry);
-            tanhRun[ch] = ceilingCurveArgument (u[ch], v.tanhDrive, 1.0f);
-            tanhRun[Lanes + ch] = asymmetric.curve;
-            tanhRun[2 * Lanes + ch] = asymmetric.biasPoint;
-            atanRun[ch] = ceilingCurveArgument (u[ch], k, 1.0f);
-            atanRun[Lanes + ch] = ceilingCurveArgument (v.bias, k, 1.0f);
-        }
+        const V w = coreAround (u,
+                                atanCeilingFromAtan (atanCurve, 1.0f),
+                                tanhCeilingFromTanh (tanhCurve, 1.0f),
+                                asymmetric.curve - asymmetric.biasPoint,
+                                atanCeilingFromAtan (atanAtBias, 1.0f));
+        const V post = onePoleStep (st.post, w, c.toneCoefficient);
 
-        Math::template tanh<3 * Lanes> (tanhRun);
-        Math::template atan<2 * Lanes> (atanRun);
-
-        for (size_t ch = 0; ch < Lanes; ++ch)
-        {
-            auto& st = *states[ch];
-            const auto w = coreAround (u[ch],
-                                       atanCeilingFromAtan (atanRun[ch], 1.0f),
-                                       tanhCeilingFromTanh (tanhRun[ch], 1.0f),
-                                       tanhRun[Lanes + ch] - tanhRun[2 * Lanes + ch],
-                                       atanCeilingFromAtan (atanRun[Lanes + ch], 1.0f));
-            const auto post = onePoleStep (st.post, w, c.toneCoefficient);
-
-            // A strong sub band ducks the saturated and low-mid parts, never the sub itself.
-            const auto g = 1.0f - v.dynamics * clampTo (0.16f * st.subEnvelope, 0.0f, 0.18f);
-            const auto out = v.midWeight * g * mid[ch] + v.subWeight * sub[ch] + v.postWeight * g * post;
-            x[ch] = shapeSoftKnee (out, 1.05f, 0.08f);
-        }
+        // A strong sub band ducks the saturated and low-mid parts, never the sub itself.
+        const V g = 1.0f - v.dynamics * clampTo (0.16f * subEnvelope, V (0.0f), V (0.18f));
+        const V out = v.midWeight * g * mid + v.subWeight * sub + v.postWeight * g * post;
+        return shapeSoftKnee (out, 1.05f, 0.08f);
     }
 
     // biasCorrection is the arctangent curve's value at the bias point for this drive.
@@ -154,15 +142,16 @@ private:
     }
 
     // The core's blend once its four curves are known at u.
-    float coreAround (float u, float atanCurve, float tanhCurve, float asymmetricCurve, float biasCorrection) const noexcept
+    template <typename V>
+    V coreAround (V u, V atanCurve, V tanhCurve, V asymmetricCurve, V biasCorrection) const noexcept
     {
         const auto& v = values;
-        const auto r = shapeRational (v.rationalDrive * u, v.rationalAmount);
-        const auto b1 = (tanhCurve - atanCurve) * v.tanhBlend + atanCurve;
-        const auto b2 = v.rationalBlend * (r - b1) + b1;
-        const auto cub = shapeCubic (v.cubicDrive * u);
-        const auto b3 = (cub - b2) * v.drive * v.cubicBlend + b2;
-        const auto b4 = (asymmetricCurve - b3) * v.drive * v.asymmetricBlend + b3;
+        const V r = shapeRational (v.rationalDrive * u, v.rationalAmount);
+        const V b1 = (tanhCurve - atanCurve) * v.tanhBlend + atanCurve;
+        const V b2 = v.rationalBlend * (r - b1) + b1;
+        const V cub = shapeCubic (v.cubicDrive * u);
+        const V b3 = (cub - b2) * v.drive * v.cubicBlend + b2;
+        const V b4 = (asymmetricCurve - b3) * v.drive * v.asymmetricBlend + b3;
         return b4 - biasCorrection;
     }
 

@@ -4,21 +4,24 @@
 
 namespace vlm::dsp
 {
-struct ClubHeatChannelState
+template <typename Value>
+struct BasicClubHeatState
 {
-    float toneLowpass = 0.0f; // tone lowpass of the guarded input
-    float post = 0.0f;        // tone lowpass after the shaper
-    float low = 0.0f;         // low-guard lowpass of the input
-    float envelope = 0.0f;    // level of the tilted input
-    float dcX1 = 0.0f;        // DC blocker: previous input
-    float dcY1 = 0.0f;        // DC blocker: previous output
+    Value toneLowpass = 0.0f; // tone lowpass of the guarded input
+    Value post = 0.0f;        // tone lowpass after the shaper
+    Value low = 0.0f;         // low-guard lowpass of the input
+    Value envelope = 0.0f;    // level of the tilted input
+    Value dcX1 = 0.0f;        // DC blocker: previous input
+    Value dcY1 = 0.0f;        // DC blocker: previous output
 };
+
+using ClubHeatChannelState = BasicClubHeatState<float>;
 
 // Mode 2: a hot, asymmetric saturation. The bias offsets the curve and makes
 // its half-waves unequal, loud passages pull the drive back, a DC blocker
 // removes what the asymmetry adds, and a tone tilt around the shaper
 // brightens or darkens the result.
-class ClubHeatMode final : public StatefulMode<ClubHeatMode, ClubHeatChannelState>
+class ClubHeatMode final : public StatefulMode<ClubHeatMode, BasicClubHeatState>
 {
 public:
     using ChannelState = ClubHeatChannelState;
@@ -74,47 +77,29 @@ private:
 
     void updateFromParameters() noexcept;
 
-    template <typename Math, size_t Lanes>
-    void runFrame (std::array<float, Lanes>& x, const std::array<ChannelState*, Lanes>& states) const noexcept
+    template <typename V>
+    V chain (V x, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
-        std::array<float, Lanes> tilted {};
+        const V low = onePoleStep (s.low, x, coefficients.lowCoefficient);
+        const V e = low * v.lowGain + (x - low);
+        const V tl = onePoleStep (s.toneLowpass, e, coefficients.toneCoefficient);
+        const V tilted = (e - tl) * v.tilt + e;
+        const V envelope = envelopeStep (s.envelope, absolute (tilted), 0.12f, 0.996f);
+        const V duck = clampTo (0.2f * envelope, V (0.0f), V (0.28f));
+        const V k = v.driveFactor * (1.0f - duck * v.dynamics);
 
-        // The asymmetric curve's tanh arguments (first Lanes entries) and its
-        // bias point's (next Lanes entries).
-        alignas (16) float tanhRun[paddedCount (2 * Lanes)] {};
+        auto asymmetric = asymmetricTanhArguments (tilted, k, V (v.offset), v.asymmetry);
+        tanhOfPair (asymmetric.curve, asymmetric.biasPoint);
+        const V shaped = coreAround (tilted, asymmetric.curve - asymmetric.biasPoint);
 
-        for (size_t c = 0; c < Lanes; ++c)
-        {
-            auto& s = *states[c];
-            const auto low = onePoleStep (s.low, x[c], coefficients.lowCoefficient);
-            const auto e = low * v.lowGain + (x[c] - low);
-            const auto tl = onePoleStep (s.toneLowpass, e, coefficients.toneCoefficient);
-            tilted[c] = (e - tl) * v.tilt + e;
-            const auto envelope = envelopeStep (s.envelope, std::abs (tilted[c]), 0.12f, 0.996f);
-            const auto duck = clampTo (0.2f * envelope, 0.0f, 0.28f);
-            const auto k = v.driveFactor * (1.0f - duck * v.dynamics);
+        const V y = (shaped - s.dcX1) + 0.995f * s.dcY1;
+        s.dcX1 = shaped;
+        s.dcY1 = y;
 
-            const auto a = asymmetricTanhArguments (tilted[c], k, v.offset, v.asymmetry);
-            tanhRun[c] = a.curve;
-            tanhRun[Lanes + c] = a.biasPoint;
-        }
-
-        Math::template tanh<2 * Lanes> (tanhRun);
-
-        for (size_t c = 0; c < Lanes; ++c)
-        {
-            auto& s = *states[c];
-            const auto shaped = coreAround (tilted[c], tanhRun[c] - tanhRun[Lanes + c]);
-
-            const auto y = (shaped - s.dcX1) + 0.995f * s.dcY1;
-            s.dcX1 = shaped;
-            s.dcY1 = y;
-
-            const auto clipped = shapeSoftKnee (y, 1.0f, v.knee);
-            const auto post = onePoleStep (s.post, clipped, coefficients.toneCoefficient);
-            x[c] = shapeHardClip (clipped - (clipped - post) * v.darkening, 1.1f);
-        }
+        const V clipped = shapeSoftKnee (y, 1.0f, v.knee);
+        const V post = onePoleStep (s.post, clipped, coefficients.toneCoefficient);
+        return shapeHardClip (clipped - (clipped - post) * v.darkening, 1.1f);
     }
 
     float core (float x, float drive) const noexcept
@@ -124,12 +109,13 @@ private:
     }
 
     // The rest of the core once its asymmetric tanh curve is known at x.
-    float coreAround (float x, float asymmetricTanh) const noexcept
+    template <typename V>
+    V coreAround (V x, V asymmetricTanh) const noexcept
     {
         const auto& v = values;
-        const auto rat = shapeRational ((v.offset + x) * v.rationalDrive, v.rationalAmount);
-        const auto cub = shapeCubic (v.cubicDrive * x);
-        const auto w = (cub - asymmetricTanh) * v.character * 0.3f + asymmetricTanh;
+        const V rat = shapeRational ((v.offset + x) * v.rationalDrive, v.rationalAmount);
+        const V cub = shapeCubic (v.cubicDrive * x);
+        const V w = (cub - asymmetricTanh) * v.character * 0.3f + asymmetricTanh;
         return (rat - w) * v.drive * v.rationalBlend + w;
     }
 

@@ -2,29 +2,33 @@
 
 #include "engine/dsp/SaturationMode.h"
 #include "engine/dsp/ShapingPrimitives.h"
-#include "engine/dsp/VectorMath.h"
+#include "engine/dsp/VectorPrimitives.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace vlm::dsp
 {
 // The rules every mode with per-channel filter state shares. Mode supplies,
 // reachable from here (public or through friendship):
-//   void updateFromParameters()             - after params changed, once per block
-//   template <typename Math, int Lanes>
-//   void runFrame (std::array<float, Lanes>& x,
-//                  const std::array<ChannelState*, Lanes>& states)
-//                                           - its chain for one sample of Lanes
-//                                             independent channels, x already finite,
-//                                             tanh and atan taken from Math
-//   float shape (float x)                   - its stateless curve
-// ChannelState must be a plain record of floats whose zero value is rest.
-template <typename Mode, typename ChannelState>
+//   void updateFromParameters()           - after params changed, once per block
+//   template <typename V>
+//   V chain (V x, LaneState<V>& state)    - its chain for one sample, x already
+//                                           finite; V is float for the plain path
+//                                           and F4 (VectorMath.h) for the block loop
+//   float shape (float x)                 - its stateless curve
+// BasicState<V> is the mode's channel state with fields of type V (float or F4):
+// a plain record whose zero value is rest.
+template <typename Mode, template <typename> class BasicState>
 class StatefulMode : public SaturationMode
 {
 public:
+    using ChannelState = BasicState<float>;
+    template <typename V>
+    using LaneState = BasicState<V>;
+
     void prepare (const juce::dsp::ProcessSpec& spec) final
     {
         SaturationMode::prepare (spec);
@@ -53,15 +57,15 @@ public:
         if (channelStates.empty())
             return self().shape (x);
 
-        std::array<float, 1> frame { finiteOrZero (x) };
-        self().template runFrame<ExactMath, 1> (frame, { &stateFor (channel) });
-        return frame[0];
+        return self().chain (finiteOrZero (x), stateFor (channel));
     }
 
-    // What process does, in one inline loop per block. A stereo block runs both
-    // channels in lock-step, so that their tanh and atan evaluations share vector
-    // calls; that is safe because each channel has its own state. The output may
-    // differ from process by the rounding of those functions (VectorMath.h).
+    // What process does, in one inline loop per block. Mono and stereo blocks
+    // run their channels side by side in the lanes of F4, each lane with its own
+    // state, so that the chain needs no branches and the two channels share
+    // their tanh and atan calls. The output may differ from process by the
+    // rounding of those functions (VectorMath.h). Other channel counts take the
+    // plain path.
     void processBlock (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto numChannels = buffer.getNumChannels();
@@ -80,20 +84,24 @@ public:
             return;
         }
 
-        if (numChannels == 2 && channelStates.size() >= 2)
+        if ((numChannels == 1 || numChannels == 2) && channelStates.size() >= static_cast<size_t> (numChannels))
         {
+            auto lanes = gatherLanes (numChannels);
             auto* left = buffer.getWritePointer (0);
-            auto* right = buffer.getWritePointer (1);
-            const std::array<ChannelState*, 2> states { &channelStates[0], &channelStates[1] };
+            auto* right = numChannels == 2 ? buffer.getWritePointer (1) : nullptr;
 
             for (int i = 0; i < numSamples; ++i)
             {
-                std::array<float, 2> frame { finiteOrZero (left[i]), finiteOrZero (right[i]) };
-                self().template runFrame<VectorMath, 2> (frame, states);
-                left[i] = frame[0];
-                right[i] = frame[1];
+                const auto in = right != nullptr ? _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i))
+                                                 : _mm_load_ss (left + i);
+                const F4 out = self().chain (finiteOrZero (F4 (in)), lanes);
+                _mm_store_ss (left + i, out.v);
+
+                if (right != nullptr)
+                    _mm_store_ss (right + i, _mm_shuffle_ps (out.v, out.v, _MM_SHUFFLE (1, 1, 1, 1)));
             }
 
+            scatterLanes (lanes, numChannels);
             return;
         }
 
@@ -102,14 +110,10 @@ public:
         for (int channel = 0; channel < numChannels; ++channel)
         {
             auto* samples = buffer.getWritePointer (channel);
-            const std::array<ChannelState*, 1> state { &stateFor (channel) };
+            auto& state = stateFor (channel);
 
             for (int i = 0; i < numSamples; ++i)
-            {
-                std::array<float, 1> frame { finiteOrZero (samples[i]) };
-                self().template runFrame<VectorMath, 1> (frame, state);
-                samples[i] = frame[0];
-            }
+                samples[i] = self().chain (finiteOrZero (samples[i]), state);
         }
     }
 
@@ -117,6 +121,55 @@ public:
 
 private:
     Mode& self() noexcept { return static_cast<Mode&> (*this); }
+
+    using Lanes = BasicState<F4>;
+    static constexpr size_t fieldCount = sizeof (ChannelState) / sizeof (float);
+
+    // The first numLanes channel states side by side, field by field; the other
+    // lanes start at rest and are never read back.
+    Lanes gatherLanes (int numLanes) const noexcept
+    {
+        static_assert (sizeof (Lanes) == fieldCount * sizeof (F4) && std::is_trivially_copyable_v<Lanes>);
+        alignas (16) float fields[fieldCount][4] {};
+
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            float record[fieldCount];
+            std::memcpy (record, &channelStates[static_cast<size_t> (lane)], sizeof (ChannelState));
+
+            for (size_t field = 0; field < fieldCount; ++field)
+                fields[field][lane] = record[field];
+        }
+
+        F4 packed[fieldCount];
+
+        for (size_t field = 0; field < fieldCount; ++field)
+            packed[field] = _mm_load_ps (fields[field]);
+
+        Lanes lanes;
+        std::memcpy (&lanes, packed, sizeof (Lanes));
+        return lanes;
+    }
+
+    void scatterLanes (const Lanes& lanes, int numLanes) noexcept
+    {
+        F4 packed[fieldCount];
+        std::memcpy (packed, &lanes, sizeof (Lanes));
+        alignas (16) float fields[fieldCount][4];
+
+        for (size_t field = 0; field < fieldCount; ++field)
+            _mm_store_ps (fields[field], packed[field].v);
+
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            float record[fieldCount];
+
+            for (size_t field = 0; field < fieldCount; ++field)
+                record[field] = fields[field][lane];
+
+            std::memcpy (&channelStates[static_cast<size_t> (lane)], record, sizeof (ChannelState));
+        }
+    }
 
     ChannelState& stateFor (int channel) noexcept
     {

@@ -2,7 +2,7 @@
 
 #include "engine/dsp/SaturationMode.h"
 #include "engine/dsp/ShapingPrimitives.h"
-#include "engine/dsp/VectorMath.h"
+#include "engine/dsp/VectorPrimitives.h"
 
 #include <algorithm>
 
@@ -36,16 +36,11 @@ public:
     const char* getName() const override { return "Steel Clip"; }
 
     // Non-virtual per-sample curve, so a block loop can call it directly.
-    float saturate (float x) const noexcept
-    {
-        float value[] { x };
-        saturateRun<ExactMath, 1> (value);
-        return value[0];
-    }
+    float saturate (float x) const noexcept { return saturateLanes (x); }
 
-    // What process does, in one inline loop per block with four samples to
-    // each atan call; the output may differ from process by the rounding of
-    // that function (VectorMath.h).
+    // What process does, in one inline loop per block with four samples to a
+    // vector of F4; the output may differ from process by the rounding of the
+    // atan (VectorMath.h).
     void processBlock (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto numSamples = buffer.getNumSamples();
@@ -56,47 +51,29 @@ public:
             auto* samples = buffer.getWritePointer (channel);
 
             for (int i = 0; i < whole; i += 4)
-                saturateRun<VectorMath, 4> (samples + i);
+                storeLanes (samples + i, saturateLanes (loadLanes (samples + i)));
 
             if (whole < numSamples)
             {
                 float rest[4] {};
                 std::copy (samples + whole, samples + numSamples, rest);
-                saturateRun<VectorMath, 4> (rest);
+                storeLanes (rest, saturateLanes (loadLanes (rest)));
                 std::copy (rest, rest + (numSamples - whole), samples + whole);
             }
         }
     }
 
-    // The curve over Count independent samples in place.
-    template <typename Math, size_t Count>
-    void saturateRun (float* x) const noexcept
+    // The curve on float (the plain path) or on four samples at once.
+    template <typename V>
+    V saturateLanes (V x) const noexcept
     {
         const auto& v = values;
-        float u[Count] {};
-        alignas (16) float atanRun[paddedCount (Count)] {};
-
-        for (size_t i = 0; i < Count; ++i)
-        {
-            u[i] = std::isfinite (x[i]) ? v.driveGain * x[i] : 0.0f;
-            atanRun[i] = ceilingCurveArgument (u[i], v.arcDrive, v.threshold);
-        }
-
-        Math::template atan<Count> (atanRun);
-
-        for (size_t i = 0; i < Count; ++i)
-        {
-            if (! std::isfinite (x[i]))
-            {
-                x[i] = 0.0f;
-                continue;
-            }
-
-            const auto m = shapeSoftKnee (u[i], v.threshold, v.knee);
-            const auto o = atanCeilingFromAtan (atanRun[i], v.threshold);
-            const auto y = ((o - m) * v.drive * v.arcBlend + m) / v.divisor;
-            x[i] = shapeHardClip (y, v.limit);
-        }
+        const auto finite = isFinite (x);
+        const V u = select (finite, v.driveGain * x, V (0.0f));
+        const V m = shapeSoftKnee (u, v.threshold, v.knee);
+        const V o = atanCeilingFromAtan (atanOf (ceilingCurveArgument (u, V (v.arcDrive), v.threshold)), v.threshold);
+        const V y = ((o - m) * v.drive * v.arcBlend + m) / v.divisor;
+        return select (finite, shapeHardClip (y, v.limit), V (0.0f));
     }
 
     const BlockValues& getBlockValues() const noexcept { return values; }

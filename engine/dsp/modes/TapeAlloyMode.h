@@ -4,20 +4,23 @@
 
 namespace vlm::dsp
 {
-struct TapeAlloyChannelState
+template <typename Value>
+struct BasicTapeAlloyState
 {
-    float low = 0.0f;         // low-guard lowpass of the input
-    float bump = 0.0f;        // head-bump lowpass of the guarded input
-    float toneLowpass = 0.0f; // tone lowpass of the guarded input
-    float smear = 0.0f;       // 4 to 18 ms smoothing of the lifted input
-    float envelope = 0.0f;    // level of the shaper's input
-    float post = 0.0f;        // tone lowpass of the saturated signal
+    Value low = 0.0f;         // low-guard lowpass of the input
+    Value bump = 0.0f;        // head-bump lowpass of the guarded input
+    Value toneLowpass = 0.0f; // tone lowpass of the guarded input
+    Value smear = 0.0f;       // 4 to 18 ms smoothing of the lifted input
+    Value envelope = 0.0f;    // level of the shaper's input
+    Value post = 0.0f;        // tone lowpass of the saturated signal
 };
+
+using TapeAlloyChannelState = BasicTapeAlloyState<float>;
 
 // Mode 4: a tape-like saturation. A head bump lifts the low end, a short smear
 // thickens the signal, the tanh curve's input is compressed by its own
 // envelope, and a tone lowpass after the shaper rolls off the top.
-class TapeAlloyMode final : public StatefulMode<TapeAlloyMode, TapeAlloyChannelState>
+class TapeAlloyMode final : public StatefulMode<TapeAlloyMode, BasicTapeAlloyState>
 {
 public:
     using ChannelState = TapeAlloyChannelState;
@@ -88,64 +91,46 @@ private:
 
     void updateFromParameters() noexcept;
 
-    template <typename Math, size_t Lanes>
-    void runFrame (std::array<float, Lanes>& x, const std::array<ChannelState*, Lanes>& states) const noexcept
+    template <typename V>
+    V chain (V x, LaneState<V>& st) const noexcept
     {
         const auto& v = values;
         const auto& c = coefficients;
-        std::array<float, Lanes> lifted {}, bumpBand {}, r {};
 
-        // Per channel: tanh of the compressed tanh curve, of the asymmetric curve
-        // and of that curve's bias point; atan of the arctangent curve. Each kind
-        // takes Lanes entries in that order.
-        alignas (16) float tanhRun[paddedCount (3 * Lanes)] {};
-        alignas (16) float atanRun[paddedCount (Lanes)] {};
+        const V low = onePoleStep (st.low, x, c.lowCoefficient);
+        const V f = (x - low) + low * v.lowGain;
+        const V bumpBand = onePoleStep (st.bump, f, c.bumpCoefficient) - low;
+        const V tl = onePoleStep (st.toneLowpass, f, c.toneCoefficient);
+        const V s = v.presence * (f - tl) + f + v.bumpWeight * bumpBand;
 
-        for (size_t ch = 0; ch < Lanes; ++ch)
-        {
-            auto& st = *states[ch];
-            const auto low = onePoleStep (st.low, x[ch], c.lowCoefficient);
-            const auto f = (x[ch] - low) + low * v.lowGain;
-            bumpBand[ch] = onePoleStep (st.bump, f, c.bumpCoefficient) - low;
-            const auto tl = onePoleStep (st.toneLowpass, f, c.toneCoefficient);
-            const auto s = v.presence * (f - tl) + f + v.bumpWeight * bumpBand[ch];
-            lifted[ch] = s;
+        st.smear = smearInput * s + c.smearCoefficient * st.smear;
+        const V m = st.smear;
 
-            st.smear = smearInput * s + c.smearCoefficient * st.smear;
-            const auto m = st.smear;
+        const V r = (m - s) * v.character * 0.12f + (m * v.smearDrive + s) + v.bias;
+        const V envelope = envelopeStep (st.envelope, absolute (r), 0.1f, 0.998f);
+        const V p = 1.0f / (envelope * v.dynamics * v.compression + 1.0f);
 
-            r[ch] = (m - s) * v.character * 0.12f + (m * v.smearDrive + s) + v.bias;
-            const auto envelope = envelopeStep (st.envelope, std::abs (r[ch]), 0.1f, 0.998f);
-            const auto p = 1.0f / (envelope * v.dynamics * v.compression + 1.0f);
+        // The compressed tanh curve, the arctangent curve, and the asymmetric
+        // curve, whose bias point the smear also shifts.
+        V tanhCurve = ceilingCurveArgument (p * r, V (v.driveFactor), 1.0f);
+        V atanCurve = ceilingCurveArgument (r, V (v.atanDrive), 1.0f);
+        auto asymmetric = asymmetricTanhArguments (r, V (v.asymmetricDrive), v.character * m * 0.035f + v.bias, v.asymmetry);
+        tanhOfPair (tanhCurve, asymmetric.curve);
+        asymmetric.biasPoint = tanhOf (asymmetric.biasPoint);
+        atanCurve = atanOf (atanCurve);
 
-            // The smear also shifts the asymmetric curve's bias point.
-            const auto asymmetric = asymmetricTanhArguments (r[ch], v.asymmetricDrive, v.character * m * 0.035f + v.bias, v.asymmetry);
-            tanhRun[ch] = ceilingCurveArgument (p * r[ch], v.driveFactor, 1.0f);
-            tanhRun[Lanes + ch] = asymmetric.curve;
-            tanhRun[2 * Lanes + ch] = asymmetric.biasPoint;
-            atanRun[ch] = ceilingCurveArgument (r[ch], v.atanDrive, 1.0f);
-        }
+        const V t = tanhCeilingFromTanh (tanhCurve, 1.0f);
+        const V a = atanCeilingFromAtan (atanCurve, 1.0f);
+        const V rat = shapeRational (v.rationalDrive * r, v.rationalAmount);
+        const V asym = asymmetric.curve - asymmetric.biasPoint;
+        const V b1 = v.atanBlend * (a - t) + t;
+        const V b2 = (rat - b1) * v.drive * v.rationalBlend + b1;
+        const V b3 = (asym - b2) * v.drive * v.asymmetricBlend + b2;
+        const V w = b3 - v.tanhAtBias;
 
-        Math::template tanh<3 * Lanes> (tanhRun);
-        Math::template atan<Lanes> (atanRun);
-
-        for (size_t ch = 0; ch < Lanes; ++ch)
-        {
-            auto& st = *states[ch];
-            const auto s = lifted[ch];
-            const auto t = tanhCeilingFromTanh (tanhRun[ch], 1.0f);
-            const auto a = atanCeilingFromAtan (atanRun[ch], 1.0f);
-            const auto rat = shapeRational (v.rationalDrive * r[ch], v.rationalAmount);
-            const auto asym = tanhRun[Lanes + ch] - tanhRun[2 * Lanes + ch];
-            const auto b1 = v.atanBlend * (a - t) + t;
-            const auto b2 = (rat - b1) * v.drive * v.rationalBlend + b1;
-            const auto b3 = (asym - b2) * v.drive * v.asymmetricBlend + b2;
-            const auto w = b3 - v.tanhAtBias;
-
-            const auto post = onePoleStep (st.post, w, c.toneCoefficient);
-            const auto out = ((w - (w - post) * v.rollOff) - s) * v.wetWeight + s + bumpBand[ch] * v.character * 0.035f;
-            x[ch] = shapeSoftKnee (out, 1.05f, v.knee);
-        }
+        const V post = onePoleStep (st.post, w, c.toneCoefficient);
+        const V out = ((w - (w - post) * v.rollOff) - s) * v.wetWeight + s + bumpBand * v.character * 0.035f;
+        return shapeSoftKnee (out, 1.05f, v.knee);
     }
 
     Coefficients coefficients;

@@ -4,19 +4,22 @@
 
 namespace vlm::dsp
 {
-struct VelmorLiftChannelState
+template <typename Value>
+struct BasicVelmorLiftState
 {
-    float low = 0.0f;      // low-guard lowpass of the input
-    float pre = 0.0f;      // tone lowpass before the shaper
-    float post = 0.0f;     // tone lowpass after the shaper
-    float envelope = 0.0f; // level of the emphasised input
+    Value low = 0.0f;      // low-guard lowpass of the input
+    Value pre = 0.0f;      // tone lowpass before the shaper
+    Value post = 0.0f;     // tone lowpass after the shaper
+    Value envelope = 0.0f; // level of the emphasised input
 };
+
+using VelmorLiftChannelState = BasicVelmorLiftState<float>;
 
 // Mode 1: a smooth saturation whose drive follows the programme level. The
 // guarded low band is attenuated first, the top is emphasised before the
 // shaper and de-emphasised after it, and the shaper blends tanh, arctangent,
 // rational and cubic curves under a soft knee at full scale.
-class VelmorLiftMode final : public StatefulMode<VelmorLiftMode, VelmorLiftChannelState>
+class VelmorLiftMode final : public StatefulMode<VelmorLiftMode, BasicVelmorLiftState>
 {
 public:
     using ChannelState = VelmorLiftChannelState;
@@ -69,62 +72,51 @@ private:
 
     void updateFromParameters() noexcept;
 
-    template <typename Math, size_t Lanes>
-    void runFrame (std::array<float, Lanes>& x, const std::array<ChannelState*, Lanes>& states) const noexcept
+    template <typename V>
+    V chain (V x, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
-        std::array<float, Lanes> shaperInput {};
+        const V low = onePoleStep (s.low, x, coefficients.lowCoefficient);
+        const V u = low * v.lowGain + (x - low);
+        const V pre = onePoleStep (s.pre, u, coefficients.toneCoefficient);
+        const V lifted = v.emphasis * (u - pre) + u;
+        const V envelope = envelopeStep (s.envelope, absolute (lifted), 0.18f, 0.9975f);
+        const V k = shaperDrive (envelope, low);
 
-        // The tanh and atan arguments at the shaper's input (first Lanes entries)
-        // and at the bias point (next Lanes entries).
-        alignas (16) float tanhRun[paddedCount (2 * Lanes)] {};
-        alignas (16) float atanRun[paddedCount (2 * Lanes)] {};
+        // The tanh/atan blend at the shaper's input and at the bias point.
+        const V xb = v.bias + finiteOrZero (lifted);
+        V tanhAtInput = ceilingCurveArgument (xb, k, 1.0f);
+        V tanhAtBias = ceilingCurveArgument (V (v.bias), k, 1.0f);
+        V atanAtInput = tanhAtInput;
+        V atanAtBias = tanhAtBias;
+        tanhOfPair (tanhAtInput, tanhAtBias);
+        atanOfPair (atanAtInput, atanAtBias);
+        const V core = blendFrom (tanhAtInput, atanAtInput) - blendFrom (tanhAtBias, atanAtBias);
 
-        for (size_t c = 0; c < Lanes; ++c)
-        {
-            auto& s = *states[c];
-            const auto low = onePoleStep (s.low, x[c], coefficients.lowCoefficient);
-            const auto u = low * v.lowGain + (x[c] - low);
-            const auto pre = onePoleStep (s.pre, u, coefficients.toneCoefficient);
-            const auto lifted = v.emphasis * (u - pre) + u;
-            const auto envelope = envelopeStep (s.envelope, std::abs (lifted), 0.18f, 0.9975f);
-            const auto k = shaperDrive (envelope, low);
-
-            shaperInput[c] = v.bias + finiteOrZero (lifted);
-            tanhRun[c] = atanRun[c] = ceilingCurveArgument (shaperInput[c], k, 1.0f);
-            tanhRun[Lanes + c] = atanRun[Lanes + c] = ceilingCurveArgument (v.bias, k, 1.0f);
-        }
-
-        Math::template tanh<2 * Lanes> (tanhRun);
-        Math::template atan<2 * Lanes> (atanRun);
-
-        for (size_t c = 0; c < Lanes; ++c)
-        {
-            auto& s = *states[c];
-            const auto core = blendFrom (tanhRun[c], atanRun[c]) - blendFrom (tanhRun[Lanes + c], atanRun[Lanes + c]);
-            const auto y = saturateAround (shaperInput[c], core);
-            const auto post = onePoleStep (s.post, y, coefficients.toneCoefficient);
-            const auto out = y - v.deEmphasis * (y - post);
-            x[c] = shapeHardClip (out, 1.15f);
-        }
+        const V y = saturateAround (xb, core);
+        const V post = onePoleStep (s.post, y, coefficients.toneCoefficient);
+        const V out = y - v.deEmphasis * (y - post);
+        return shapeHardClip (out, 1.15f);
     }
 
     // The shaper's drive: quiet passages get more, loud ones and a strong low band less.
-    float shaperDrive (float envelope, float low) const noexcept
+    template <typename V>
+    V shaperDrive (V envelope, V low) const noexcept
     {
         const auto& v = values;
-        const auto e = clampTo (finiteOrZero (envelope), 0.0f, 2.0f);
-        const auto eFull = clamp01 (2.0f * e);
-        const auto eDuck = clampTo (0.18f * e, 0.0f, 0.35f);
-        const auto lowDuck = v.lowGuardOn ? 1.0f - std::min (0.45f, 0.2f * std::abs (low)) : 1.0f;
+        const V e = clampTo (finiteOrZero (envelope), V (0.0f), V (2.0f));
+        const V eFull = clamp01 (2.0f * e);
+        const V eDuck = clampTo (0.18f * e, V (0.0f), V (0.35f));
+        const V lowDuck = v.lowGuardOn ? V (1.0f) - minimum (V (0.45f), 0.2f * absolute (low)) : V (1.0f);
         return (v.quietBoost * (1.0f - eFull) + 1.0f) * v.driveFactor * (1.0f - eDuck * v.dynamics) * lowDuck;
     }
 
     // The tanh/atan blend of the shaper from tanh and atan of its argument.
-    float blendFrom (float tanhOfArgument, float atanOfArgument) const noexcept
+    template <typename V>
+    V blendFrom (V tanhOfArgument, V atanOfArgument) const noexcept
     {
-        const auto t = tanhCeilingFromTanh (tanhOfArgument, 1.0f);
-        const auto a = atanCeilingFromAtan (atanOfArgument, 1.0f);
+        const V t = tanhCeilingFromTanh (tanhOfArgument, 1.0f);
+        const V a = atanCeilingFromAtan (atanOfArgument, 1.0f);
         return t + (a - t) * clamp01 (values.blend);
     }
 
@@ -148,13 +140,14 @@ private:
 
     // The rest of the shaper once the blend core (already free of the bias
     // offset) is known at the biased input xb.
-    float saturateAround (float xb, float core) const noexcept
+    template <typename V>
+    V saturateAround (V xb, V core) const noexcept
     {
         const auto& v = values;
-        const auto rat = shapeRational (v.rationalDrive * xb, v.rationalAmount);
-        const auto cub = shapeCubic (v.cubicDrive * xb);
-        const auto m = (cub - core) * v.character * 0.26f + core;
-        const auto y = ((rat - m) * v.drive * v.rationalBlend + m) / v.divisor;
+        const V rat = shapeRational (v.rationalDrive * xb, v.rationalAmount);
+        const V cub = shapeCubic (v.cubicDrive * xb);
+        const V m = (cub - core) * v.character * 0.26f + core;
+        const V y = ((rat - m) * v.drive * v.rationalBlend + m) / v.divisor;
         return shapeSoftKnee (y, 1.0f, v.knee);
     }
 
