@@ -88,7 +88,17 @@ private:
     void updateFromParameters() noexcept;
 
     template <typename V>
-    V chain (V x, LaneState<V>& st) const noexcept
+    struct Front
+    {
+        V u;           // the shaper's input plus the bias offset
+        V k;           // the core's drive
+        V mid;         // the low-mid band with its body
+        V sub;         // the sub band
+        V subEnvelope; // the sub band's level
+    };
+
+    template <typename V>
+    Front<V> front (V x, LaneState<V>& st) const noexcept
     {
         const auto& v = values;
         const auto& c = coefficients;
@@ -105,28 +115,32 @@ private:
         const V subEnvelope = envelopeStep (st.subEnvelope, absolute (sub), 0.08f, 0.9992f);
 
         const V k = (1.0f - v.dynamics * clampTo (0.18f * envelope, V (0.0f), V (0.28f))) * v.driveFactor;
-        const V u = shaperInput + v.bias;
+        return { shaperInput + v.bias, k, mid, sub, subEnvelope };
+    }
 
-        // The core's curves: tanh, asymmetric tanh with its bias point, and the
-        // arctangent at u and at the bias point.
-        V tanhCurve = ceilingCurveArgument (u, V (v.tanhDrive), 1.0f);
-        auto asymmetric = asymmetricTanhArguments (u, v.asymmetricDriveScale * k, V (v.asymmetricBias), v.asymmetry);
-        V atanCurve = ceilingCurveArgument (u, k, 1.0f);
-        V atanAtBias = ceilingCurveArgument (V (v.bias), k, 1.0f);
-        tanhOfPair (tanhCurve, asymmetric.curve);
-        asymmetric.biasPoint = tanhOf (asymmetric.biasPoint);
-        atanOfPair (atanCurve, atanAtBias);
+    // The core, with the arctangent curve's value at the bias point for this drive
+    // as its bias correction.
+    template <typename V>
+    V shaper (const Front<V>& f) const noexcept
+    {
+        const auto& v = values;
+        const auto asymmetric = asymmetricTanhArguments (f.u, v.asymmetricDriveScale * f.k, V (v.asymmetricBias), v.asymmetry);
+        return coreAround (f.u,
+                           atanCeilingFromAtan (atanOf (ceilingCurveArgument (f.u, f.k, 1.0f)), 1.0f),
+                           tanhCeilingFromTanh (tanhOf (ceilingCurveArgument (f.u, V (v.tanhDrive), 1.0f)), 1.0f),
+                           tanhOf (asymmetric.curve) - tanhOf (asymmetric.biasPoint),
+                           atanCeilingFromAtan (atanOf (ceilingCurveArgument (V (v.bias), f.k, 1.0f)), 1.0f));
+    }
 
-        const V w = coreAround (u,
-                                atanCeilingFromAtan (atanCurve, 1.0f),
-                                tanhCeilingFromTanh (tanhCurve, 1.0f),
-                                asymmetric.curve - asymmetric.biasPoint,
-                                atanCeilingFromAtan (atanAtBias, 1.0f));
-        const V post = onePoleStep (st.post, w, c.toneCoefficient);
+    template <typename V>
+    V back (V w, const Front<V>& f, LaneState<V>& st) const noexcept
+    {
+        const auto& v = values;
+        const V post = onePoleStep (st.post, w, coefficients.toneCoefficient);
 
         // A strong sub band ducks the saturated and low-mid parts, never the sub itself.
-        const V g = 1.0f - v.dynamics * clampTo (0.16f * subEnvelope, V (0.0f), V (0.18f));
-        const V out = v.midWeight * g * mid + v.subWeight * sub + v.postWeight * g * post;
+        const V g = 1.0f - v.dynamics * clampTo (0.16f * f.subEnvelope, V (0.0f), V (0.18f));
+        const V out = v.midWeight * g * f.mid + v.subWeight * f.sub + v.postWeight * g * post;
         return shapeSoftKnee (out, 1.05f, 0.08f);
     }
 

@@ -78,7 +78,14 @@ private:
     void updateFromParameters() noexcept;
 
     template <typename V>
-    V chain (V x, LaneState<V>& s) const noexcept
+    struct Front
+    {
+        V tilted; // the guarded, tilted input
+        V k;      // the core's drive
+    };
+
+    template <typename V>
+    Front<V> front (V x, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
         const V low = onePoleStep (s.low, x, coefficients.lowCoefficient);
@@ -87,12 +94,20 @@ private:
         const V tilted = (e - tl) * v.tilt + e;
         const V envelope = envelopeStep (s.envelope, absolute (tilted), 0.12f, 0.996f);
         const V duck = clampTo (0.2f * envelope, V (0.0f), V (0.28f));
-        const V k = v.driveFactor * (1.0f - duck * v.dynamics);
+        return { tilted, v.driveFactor * (1.0f - duck * v.dynamics) };
+    }
 
-        auto asymmetric = asymmetricTanhArguments (tilted, k, V (v.offset), v.asymmetry);
-        tanhOfPair (asymmetric.curve, asymmetric.biasPoint);
-        const V shaped = coreAround (tilted, asymmetric.curve - asymmetric.biasPoint);
+    template <typename V>
+    V shaper (const Front<V>& f) const noexcept
+    {
+        const auto a = asymmetricTanhArguments (f.tilted, f.k, V (values.offset), values.asymmetry);
+        return coreAround (f.tilted, tanhOf (a.curve) - tanhOf (a.biasPoint));
+    }
 
+    template <typename V>
+    V back (V shaped, const Front<V>&, LaneState<V>& s) const noexcept
+    {
+        const auto& v = values;
         const V y = (shaped - s.dcX1) + 0.995f * s.dcY1;
         s.dcX1 = shaped;
         s.dcY1 = y;

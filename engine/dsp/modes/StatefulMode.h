@@ -13,14 +13,20 @@ namespace vlm::dsp
 {
 // The rules every mode with per-channel filter state shares. Mode supplies,
 // reachable from here (public or through friendship):
-//   void updateFromParameters()           - after params changed, once per block
-//   template <typename V>
-//   V chain (V x, LaneState<V>& state)    - its chain for one sample, x already
-//                                           finite; V is float for the plain path
-//                                           and F4 (VectorMath.h) for the block loop
-//   float shape (float x)                 - its stateless curve
-// BasicState<V> is the mode's channel state with fields of type V (float or F4):
-// a plain record whose zero value is rest.
+//   void updateFromParameters()          - after params changed, once per block
+//   template <typename V> struct Front   - what its shaper and the rest of its
+//                                          chain need of the filters before the
+//                                          shaper: a plain record of V
+//   template <typename V> Front<V> front (V x, LaneState<V>&)
+//                                        - the chain up to the shaper, x finite
+//   template <typename V> V shaper (const Front<V>&)
+//                                        - the stateless shaper
+//   template <typename V> V back (V shaped, const Front<V>&, LaneState<V>&)
+//                                        - the chain after the shaper
+//   float shape (float x)                - its stateless curve
+// V is float for the plain path and F4 (VectorMath.h) for the block loop.
+// BasicState<V> is the mode's channel state with fields of type V: a plain
+// record whose zero value is rest.
 template <typename Mode, template <typename> class BasicState>
 class StatefulMode : public SaturationMode
 {
@@ -57,15 +63,17 @@ public:
         if (channelStates.empty())
             return self().shape (x);
 
-        return self().chain (finiteOrZero (x), stateFor (channel));
+        return chain (finiteOrZero (x), stateFor (channel));
     }
 
-    // What process does, in one inline loop per block. Mono and stereo blocks
-    // run their channels side by side in the lanes of F4, each lane with its own
-    // state, so that the chain needs no branches and the two channels share
-    // their tanh and atan calls. The output may differ from process by the
-    // rounding of those functions (VectorMath.h). Other channel counts take the
-    // plain path.
+    // What process does, faster. Mono and stereo blocks run in chunks of three
+    // passes: the filters before the shaper with the channels side by side in
+    // the lanes of F4 (each lane with its own state); the shaper, which holds
+    // no state, on four independent samples at a time; the filters after it.
+    // Nothing branches per sample, and the costly shaper runs free of the
+    // filters' sample-to-sample dependency. The output may differ from process
+    // by the rounding of tanh and atan (VectorMath.h). Other channel counts
+    // take the plain path.
     void processBlock (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto numChannels = buffer.getNumChannels();
@@ -87,19 +95,10 @@ public:
         if ((numChannels == 1 || numChannels == 2) && channelStates.size() >= static_cast<size_t> (numChannels))
         {
             auto lanes = gatherLanes (numChannels);
-            auto* left = buffer.getWritePointer (0);
-            auto* right = numChannels == 2 ? buffer.getWritePointer (1) : nullptr;
+            auto* const* channels = buffer.getArrayOfWritePointers();
 
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto in = right != nullptr ? _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i))
-                                                 : _mm_load_ss (left + i);
-                const F4 out = self().chain (finiteOrZero (F4 (in)), lanes);
-                _mm_store_ss (left + i, out.v);
-
-                if (right != nullptr)
-                    _mm_store_ss (right + i, _mm_shuffle_ps (out.v, out.v, _MM_SHUFFLE (1, 1, 1, 1)));
-            }
+            for (int start = 0; start < numSamples; start += chunkLength)
+                processChunk (channels, numChannels, start, std::min (chunkLength, numSamples - start), lanes);
 
             scatterLanes (lanes, numChannels);
             return;
@@ -113,7 +112,7 @@ public:
             auto& state = stateFor (channel);
 
             for (int i = 0; i < numSamples; ++i)
-                samples[i] = self().chain (finiteOrZero (samples[i]), state);
+                samples[i] = chain (finiteOrZero (samples[i]), state);
         }
     }
 
@@ -123,6 +122,92 @@ private:
     Mode& self() noexcept { return static_cast<Mode&> (*this); }
 
     using Lanes = BasicState<F4>;
+
+    template <typename V>
+    V chain (V x, LaneState<V>& state) noexcept
+    {
+        const auto front = self().front (x, state);
+        return self().back (self().shaper (front), front, state);
+    }
+
+    static constexpr int chunkLength = 64;
+
+    // One chunk of a mono or stereo block. The fronts are kept field by field,
+    // interleaved as the channels come (L R L R ... or M M ...), so that the
+    // shaper pass can take any four consecutive entries as one F4.
+    template <typename Channels>
+    void processChunk (Channels channels, int numChannels, int start, int length, Lanes& lanes) noexcept
+    {
+        using Front = typename Mode::template Front<F4>;
+        constexpr auto frontFields = sizeof (Front) / sizeof (F4);
+        static_assert (sizeof (Front) == frontFields * sizeof (F4) && std::is_trivially_copyable_v<Front>);
+
+        alignas (16) float fronts[frontFields][2 * chunkLength + 4];
+        alignas (16) float shaped[2 * chunkLength + 4];
+
+        auto* left = channels[0] + start;
+        auto* right = numChannels == 2 ? channels[1] + start : nullptr;
+        const auto entries = length * numChannels;
+
+        const auto storeEntry = [numChannels] (float* destination, F4 value)
+        {
+            if (numChannels == 2)
+                _mm_storel_pi (reinterpret_cast<__m64*> (destination), value.v);
+            else
+                _mm_store_ss (destination, value.v);
+        };
+
+        const auto loadEntry = [numChannels] (const float* source) -> F4
+        {
+            if (numChannels == 2)
+                return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (source));
+            return _mm_load_ss (source);
+        };
+
+        for (int i = 0; i < length; ++i)
+        {
+            const F4 in = right != nullptr ? _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i))
+                                           : _mm_load_ss (left + i);
+            const auto front = self().front (finiteOrZero (in), lanes);
+            F4 fields[frontFields];
+            std::memcpy (fields, &front, sizeof (Front));
+
+            for (size_t field = 0; field < frontFields; ++field)
+                storeEntry (fronts[field] + i * numChannels, fields[field]);
+        }
+
+        // The last group of four may reach past the entries: give it zeros.
+        for (size_t field = 0; field < frontFields; ++field)
+            _mm_storeu_ps (fronts[field] + entries, _mm_setzero_ps());
+
+        for (int j = 0; j < entries; j += 4)
+        {
+            F4 fields[frontFields];
+
+            for (size_t field = 0; field < frontFields; ++field)
+                fields[field] = _mm_loadu_ps (fronts[field] + j);
+
+            Front front;
+            std::memcpy (&front, fields, sizeof (Front));
+            _mm_storeu_ps (shaped + j, self().shaper (front).v);
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            F4 fields[frontFields];
+
+            for (size_t field = 0; field < frontFields; ++field)
+                fields[field] = loadEntry (fronts[field] + i * numChannels);
+
+            Front front;
+            std::memcpy (&front, fields, sizeof (Front));
+            const F4 out = self().back (loadEntry (shaped + i * numChannels), front, lanes);
+            _mm_store_ss (left + i, out.v);
+
+            if (right != nullptr)
+                _mm_store_ss (right + i, _mm_shuffle_ps (out.v, out.v, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+    }
     static constexpr size_t fieldCount = sizeof (ChannelState) / sizeof (float);
 
     // The first numLanes channel states side by side, field by field; the other

@@ -92,7 +92,17 @@ private:
     void updateFromParameters() noexcept;
 
     template <typename V>
-    V chain (V x, LaneState<V>& st) const noexcept
+    struct Front
+    {
+        V r;        // the shaper's input
+        V p;        // its compression factor
+        V m;        // the smear
+        V s;        // the unsaturated, lifted signal
+        V bumpBand; // the head bump
+    };
+
+    template <typename V>
+    Front<V> front (V x, LaneState<V>& st) const noexcept
     {
         const auto& v = values;
         const auto& c = coefficients;
@@ -109,27 +119,33 @@ private:
         const V r = (m - s) * v.character * 0.12f + (m * v.smearDrive + s) + v.bias;
         const V envelope = envelopeStep (st.envelope, absolute (r), 0.1f, 0.998f);
         const V p = 1.0f / (envelope * v.dynamics * v.compression + 1.0f);
+        return { r, p, m, s, bumpBand };
+    }
 
-        // The compressed tanh curve, the arctangent curve, and the asymmetric
-        // curve, whose bias point the smear also shifts.
-        V tanhCurve = ceilingCurveArgument (p * r, V (v.driveFactor), 1.0f);
-        V atanCurve = ceilingCurveArgument (r, V (v.atanDrive), 1.0f);
-        auto asymmetric = asymmetricTanhArguments (r, V (v.asymmetricDrive), v.character * m * 0.035f + v.bias, v.asymmetry);
-        tanhOfPair (tanhCurve, asymmetric.curve);
-        asymmetric.biasPoint = tanhOf (asymmetric.biasPoint);
-        atanCurve = atanOf (atanCurve);
+    template <typename V>
+    V shaper (const Front<V>& f) const noexcept
+    {
+        const auto& v = values;
+        const V t = tanhCeilingFromTanh (tanhOf (ceilingCurveArgument (f.p * f.r, V (v.driveFactor), 1.0f)), 1.0f);
+        const V a = atanCeilingFromAtan (atanOf (ceilingCurveArgument (f.r, V (v.atanDrive), 1.0f)), 1.0f);
+        const V rat = shapeRational (v.rationalDrive * f.r, v.rationalAmount);
 
-        const V t = tanhCeilingFromTanh (tanhCurve, 1.0f);
-        const V a = atanCeilingFromAtan (atanCurve, 1.0f);
-        const V rat = shapeRational (v.rationalDrive * r, v.rationalAmount);
-        const V asym = asymmetric.curve - asymmetric.biasPoint;
+        // The smear also shifts the asymmetric curve's bias point.
+        const auto asymmetric = asymmetricTanhArguments (f.r, V (v.asymmetricDrive), v.character * f.m * 0.035f + v.bias, v.asymmetry);
+        const V asym = tanhOf (asymmetric.curve) - tanhOf (asymmetric.biasPoint);
+
         const V b1 = v.atanBlend * (a - t) + t;
         const V b2 = (rat - b1) * v.drive * v.rationalBlend + b1;
         const V b3 = (asym - b2) * v.drive * v.asymmetricBlend + b2;
-        const V w = b3 - v.tanhAtBias;
+        return b3 - v.tanhAtBias;
+    }
 
-        const V post = onePoleStep (st.post, w, c.toneCoefficient);
-        const V out = ((w - (w - post) * v.rollOff) - s) * v.wetWeight + s + bumpBand * v.character * 0.035f;
+    template <typename V>
+    V back (V w, const Front<V>& f, LaneState<V>& st) const noexcept
+    {
+        const auto& v = values;
+        const V post = onePoleStep (st.post, w, coefficients.toneCoefficient);
+        const V out = ((w - (w - post) * v.rollOff) - f.s) * v.wetWeight + f.s + f.bumpBand * v.character * 0.035f;
         return shapeSoftKnee (out, 1.05f, v.knee);
     }
 

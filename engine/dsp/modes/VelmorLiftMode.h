@@ -73,7 +73,14 @@ private:
     void updateFromParameters() noexcept;
 
     template <typename V>
-    V chain (V x, LaneState<V>& s) const noexcept
+    struct Front
+    {
+        V xb; // the emphasised input plus the bias offset
+        V k;  // the shaper's drive
+    };
+
+    template <typename V>
+    Front<V> front (V x, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
         const V low = onePoleStep (s.low, x, coefficients.lowCoefficient);
@@ -82,20 +89,26 @@ private:
         const V lifted = v.emphasis * (u - pre) + u;
         const V envelope = envelopeStep (s.envelope, absolute (lifted), 0.18f, 0.9975f);
         const V k = shaperDrive (envelope, low);
+        return { v.bias + finiteOrZero (lifted), k };
+    }
 
-        // The tanh/atan blend at the shaper's input and at the bias point.
-        const V xb = v.bias + finiteOrZero (lifted);
-        V tanhAtInput = ceilingCurveArgument (xb, k, 1.0f);
-        V tanhAtBias = ceilingCurveArgument (V (v.bias), k, 1.0f);
-        V atanAtInput = tanhAtInput;
-        V atanAtBias = tanhAtBias;
-        tanhOfPair (tanhAtInput, tanhAtBias);
-        atanOfPair (atanAtInput, atanAtBias);
-        const V core = blendFrom (tanhAtInput, atanAtInput) - blendFrom (tanhAtBias, atanAtBias);
+    // saturate, from the biased input on: the tanh/atan blend at the input
+    // minus the blend at the bias point, then the rational and cubic terms.
+    template <typename V>
+    V shaper (const Front<V>& f) const noexcept
+    {
+        const auto& v = values;
+        const V atInput = ceilingCurveArgument (f.xb, f.k, 1.0f);
+        const V atBias = ceilingCurveArgument (V (v.bias), f.k, 1.0f);
+        const V core = blendFrom (tanhOf (atInput), atanOf (atInput)) - blendFrom (tanhOf (atBias), atanOf (atBias));
+        return saturateAround (f.xb, core);
+    }
 
-        const V y = saturateAround (xb, core);
+    template <typename V>
+    V back (V y, const Front<V>&, LaneState<V>& s) const noexcept
+    {
         const V post = onePoleStep (s.post, y, coefficients.toneCoefficient);
-        const V out = y - v.deEmphasis * (y - post);
+        const V out = y - values.deEmphasis * (y - post);
         return shapeHardClip (out, 1.15f);
     }
 
