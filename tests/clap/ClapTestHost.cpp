@@ -164,8 +164,8 @@ InputEventList::InputEventList()
     list.size = [] (const InputEvents* l) { return (std::uint32_t) static_cast<const InputEventList*> (l->ctx)->events.size(); };
     list.get = [] (const InputEvents* l, std::uint32_t index) -> const EventHeader*
     {
-        auto& events = static_cast<const InputEventList*> (l->ctx)->events;
-        return index < events.size() ? &events[index].header : nullptr;
+        auto& stored = static_cast<const InputEventList*> (l->ctx)->events;
+        return index < stored.size() ? &stored[index].header : nullptr;
     };
 }
 
@@ -219,8 +219,8 @@ MemoryOutput::MemoryOutput (std::size_t chunk)
             return -1;
 
         const auto n = std::min<std::uint64_t> (size, self.maxChunk);
-        const auto* bytes = static_cast<const std::uint8_t*> (data);
-        self.bytes.insert (self.bytes.end(), bytes, bytes + n);
+        const auto* source = static_cast<const std::uint8_t*> (data);
+        self.bytes.insert (self.bytes.end(), source, source + n);
         return (std::int64_t) n;
     };
 }
