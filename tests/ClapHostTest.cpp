@@ -104,8 +104,9 @@ public:
     {
     }
 
-    // Returns the largest absolute output sample; checks finiteness and that inputs stay untouched.
-    float run (std::uint32_t frames, const InputEventList& events, double& phase, OutputEventRecorder& out)
+    // Returns the largest absolute output sample; checks finiteness and that inputs stay untouched,
+    // and with expectUnchanged that the output is the input bit for bit.
+    float run (std::uint32_t frames, const InputEventList& events, double& phase, OutputEventRecorder& out, bool expectUnchanged = false)
     {
         for (std::uint32_t i = 0; i < frames; ++i, phase += 2.0 * M_PI * 440.0 / 48000.0)
             inL[i] = inR[i] = 0.9f * (float) std::sin (phase);
@@ -135,6 +136,9 @@ public:
 
         if (! inPlace)
             EXPECT_TRUE (std::equal (inputCopy.begin(), inputCopy.end(), inL.begin())) << "input buffer was written";
+
+        if (expectUnchanged)
+            EXPECT_TRUE (std::equal (inputCopy.begin(), inputCopy.end(), outputs[0])) << "output differs from input";
 
         float peak = 0.0f;
 
@@ -577,6 +581,7 @@ TEST_P (ClapModuleProcessing, ProcessesASineInBlocksOfVaryingSizeWithParameterEv
 
     const auto list = listParams (*p);
     const auto ceiling = findParam (*p, "Ceiling");
+    const auto bypass = findParam (*p, "Bypass");
     const auto& first = list.front();
     const auto firstTarget = valueOf (*p, first.info.id) == first.info.maxValue ? first.info.minValue : first.info.maxValue;
 
@@ -598,6 +603,9 @@ TEST_P (ClapModuleProcessing, ProcessesASineInBlocksOfVaryingSizeWithParameterEv
 
                 if (ceiling)
                     events.addParamValue (ceiling->info.id, -6.0, 0);
+
+                if (bypass)
+                    events.addParamValue (bypass->info.id, 0.0, 0);
             }
 
             OutputEventRecorder out;
@@ -619,6 +627,15 @@ TEST_P (ClapModuleProcessing, ProcessesASineInBlocksOfVaryingSizeWithParameterEv
 
     if (ceiling)
         EXPECT_DOUBLE_EQ (valueOf (*p, ceiling->info.id), -6.0);
+
+    // A switch set by an event acts on the very block it arrives in.
+    if (bypass)
+    {
+        InputEventList events;
+        events.addParamValue (bypass->info.id, 1.0, 0);
+        OutputEventRecorder out;
+        runner.run (300, events, phase, out, true);
+    }
 
     p->get().stopProcessing (&p->get());
     p->get().deactivate (&p->get());
