@@ -44,6 +44,14 @@ struct PluginParams
     void (*flush) (const Plugin* plugin, const InputEvents* in, const OutputEvents* out);
 };
 
+enum ParamRescanFlags : std::uint32_t
+{
+    paramRescanValues = 1u << 0,
+    paramRescanText = 1u << 1,
+    paramRescanInfo = 1u << 2,
+    paramRescanAll = 1u << 3,
+};
+
 struct HostParams
 {
     void (*rescan) (const Host* host, std::uint32_t flags);

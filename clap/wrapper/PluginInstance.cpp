@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace vlm::clap
 {
@@ -46,8 +47,6 @@ namespace
     {
         return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
     }
-
-    constexpr std::uint32_t paramRescanValues = 1u << 0;
 } // namespace
 
 //==============================================================================
@@ -253,8 +252,11 @@ void PluginInstance::flush (const InputEvents* in, const OutputEvents* out)
     if (processor == nullptr)
         return;
 
-    // While active the host calls this on the audio thread.
-    const AudioCallScope scope (active ? this : currentAudioCall.instance, active ? out : currentAudioCall.out);
+    // While active the host calls this on the audio thread, otherwise on the main thread.
+    std::optional<AudioCallScope> audioCall;
+
+    if (active)
+        audioCall.emplace (this, out);
 
     if (out != nullptr && out->tryPush != nullptr)
         outputQueue.drainTo (*out);
@@ -296,6 +298,7 @@ void PluginInstance::sendToHost (std::uint16_t type, int index, float normalised
 
     OutputEventQueue::Entry entries[3];
     int count = 0;
+    bool queued = false;
 
     {
         const juce::SpinLock::ScopedLockType lock (gestureLock);
@@ -319,14 +322,12 @@ void PluginInstance::sendToHost (std::uint16_t type, int index, float normalised
         if (type != eventParamValue)
             open = type == eventParamGestureBegin;
 
-        if (! outputQueue.push (entries, count))
-        {
-            logMessage (logWarning, "Parameter change dropped: the host has not collected earlier ones");
-            return;
-        }
+        queued = outputQueue.push (entries, count);
     }
 
-    if (hostParams != nullptr && ! processing)
+    if (! queued)
+        logMessage (logWarning, "Parameter change dropped: the host has not collected earlier ones");
+    else if (hostParams != nullptr && ! processing)
         hostParams->requestFlush (&host);
 }
 
@@ -636,7 +637,7 @@ const void* PluginInstance::getExtension (const char* id) const
     if (is (extTail))
         return &tailExtension;
     if (is (extGui))
-        return &guiExtension;
+        return processor != nullptr && processor->hasEditor() ? &guiExtension : nullptr;
 
    #if JUCE_LINUX || JUCE_BSD
     if (is (extTimerSupport))
