@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -20,6 +21,13 @@ X11Parent::X11Parent()
 
     display = d;
     window = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, 1400, 800, 0, 0, background);
+
+    // Kept off-screen as well, so that reading it back is not spoilt by other windows on top.
+    int eventBase = 0, errorBase = 0;
+
+    if (XCompositeQueryExtension (d, &eventBase, &errorBase))
+        XCompositeRedirectWindow (d, window, CompositeRedirectAutomatic);
+
     XMapWindow (d, window);
     XSync (d, False);
 }
