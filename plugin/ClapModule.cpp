@@ -7,7 +7,7 @@
 
 namespace
 {
-const vlm::clap::PluginDescriptor descriptor {
+const vlm::clap::PluginDescriptor descriptor{
     vlm::clap::abiVersion,
     vlm::identity::clapId,
     vlm::identity::productName,
@@ -36,17 +36,17 @@ bool acceptsState (juce::AudioProcessor& processor, const void* data, int sizeIn
 
 const vlm::clap::PluginDefinition& vlm::clap::getPluginDefinition()
 {
-    static const PluginDefinition definition { &descriptor, createPluginFilter, acceptsState };
+    static const PluginDefinition definition{ &descriptor, createPluginFilter, acceptsState };
     return definition;
 }
 
 #if JUCE_WINDOWS
- #define VLM_CLAP_EXPORT __declspec (dllexport)
+#define VLM_CLAP_EXPORT __declspec(dllexport)
 #else
- #define VLM_CLAP_EXPORT __attribute__ ((visibility ("default")))
+#define VLM_CLAP_EXPORT __attribute__ ((visibility ("default")))
 #endif
 
-extern "C" VLM_CLAP_EXPORT const vlm::clap::PluginEntry clap_entry {
+extern "C" VLM_CLAP_EXPORT const vlm::clap::PluginEntry clap_entry{
     vlm::clap::abiVersion,
     vlm::clap::entryInit,
     vlm::clap::entryDeinit,

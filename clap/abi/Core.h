@@ -25,10 +25,13 @@ struct Version
 };
 
 // The ABI revision this layer is written against.
-inline constexpr Version abiVersion { 1, 2, 7 };
+inline constexpr Version abiVersion{ 1, 2, 7 };
 
 // Every 1.x host and plug-in speak the same ABI.
-constexpr bool isCompatible (Version v) noexcept { return v.major >= 1; }
+constexpr bool isCompatible (Version v) noexcept
+{
+    return v.major >= 1;
+}
 
 struct Host
 {
@@ -99,8 +102,7 @@ struct PluginEntry
 #if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__) || defined(_M_ARM64)
 static_assert (sizeof (Version) == 12);
 static_assert (sizeof (Host) == 88 && offsetof (Host, hostData) == 16 && offsetof (Host, getExtension) == 56);
-static_assert (sizeof (PluginDescriptor) == 88 && offsetof (PluginDescriptor, id) == 16
-               && offsetof (PluginDescriptor, features) == 80);
+static_assert (sizeof (PluginDescriptor) == 88 && offsetof (PluginDescriptor, id) == 16 && offsetof (PluginDescriptor, features) == 80);
 static_assert (sizeof (Plugin) == 96 && offsetof (Plugin, process) == 72 && offsetof (Plugin, onMainThread) == 88);
 static_assert (sizeof (PluginFactory) == 24);
 static_assert (sizeof (PluginEntry) == 40 && offsetof (PluginEntry, init) == 16);

@@ -98,13 +98,10 @@ struct Process
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__) || defined(_M_ARM64)
 static_assert (sizeof (EventHeader) == 16 && offsetof (EventHeader, spaceId) == 8 && offsetof (EventHeader, flags) == 12);
-static_assert (sizeof (ParamValueEvent) == 56 && offsetof (ParamValueEvent, paramId) == 16
-               && offsetof (ParamValueEvent, cookie) == 24 && offsetof (ParamValueEvent, noteId) == 32
-               && offsetof (ParamValueEvent, key) == 40 && offsetof (ParamValueEvent, value) == 48);
+static_assert (sizeof (ParamValueEvent) == 56 && offsetof (ParamValueEvent, paramId) == 16 && offsetof (ParamValueEvent, cookie) == 24 && offsetof (ParamValueEvent, noteId) == 32 && offsetof (ParamValueEvent, key) == 40 && offsetof (ParamValueEvent, value) == 48);
 static_assert (sizeof (ParamGestureEvent) == 20);
 static_assert (sizeof (InputEvents) == 24 && sizeof (OutputEvents) == 16);
 static_assert (sizeof (AudioBuffer) == 32 && offsetof (AudioBuffer, channelCount) == 16 && offsetof (AudioBuffer, constantMask) == 24);
-static_assert (sizeof (Process) == 64 && offsetof (Process, transport) == 16 && offsetof (Process, audioInputsCount) == 40
-               && offsetof (Process, inEvents) == 48 && offsetof (Process, outEvents) == 56);
+static_assert (sizeof (Process) == 64 && offsetof (Process, transport) == 16 && offsetof (Process, audioInputsCount) == 40 && offsetof (Process, inEvents) == 48 && offsetof (Process, outEvents) == 56);
 #endif
 } // namespace vlm::clap

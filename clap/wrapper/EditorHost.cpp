@@ -16,16 +16,16 @@ EditorHost::~EditorHost()
 
 bool EditorHost::isApiSupported (const char* api, bool isFloating)
 {
-    return api != nullptr && ! isFloating && std::strcmp (api, preferredApi()) == 0;
+    return api != nullptr && !isFloating && std::strcmp (api, preferredApi()) == 0;
 }
 
 const char* EditorHost::preferredApi()
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return windowApiWin32;
-   #else
+#else
     return windowApiX11;
-   #endif
+#endif
 }
 
 bool EditorHost::create()
@@ -52,8 +52,8 @@ bool EditorHost::getSize (std::uint32_t& width, std::uint32_t& height) const
     if (editor == nullptr)
         return false;
 
-    width = (std::uint32_t) juce::jmax (0, editor->getWidth());
-    height = (std::uint32_t) juce::jmax (0, editor->getHeight());
+    width = (std::uint32_t)juce::jmax (0, editor->getWidth());
+    height = (std::uint32_t)juce::jmax (0, editor->getHeight());
     return true;
 }
 
@@ -62,11 +62,11 @@ bool EditorHost::setParent (const Window& window)
     if (editor == nullptr || window.api == nullptr || std::strcmp (window.api, preferredApi()) != 0)
         return false;
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     auto* parent = window.win32;
-   #else
+#else
     auto* parent = reinterpret_cast<void*> (static_cast<std::uintptr_t> (window.x11));
-   #endif
+#endif
 
     if (parent == nullptr)
         return false;

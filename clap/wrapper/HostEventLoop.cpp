@@ -15,13 +15,13 @@ namespace vlm::clap
 {
 namespace
 {
-    constexpr std::uint32_t tickMs = 20;
+constexpr std::uint32_t tickMs = 20;
 
-    template <typename Extension>
-    const Extension* hostExtension (const Host& host, const char* id)
-    {
-        return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
-    }
+template <typename Extension>
+const Extension* hostExtension (const Host& host, const char* id)
+{
+    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
+}
 } // namespace
 
 HostEventLoop::HostEventLoop (const Host& h)
@@ -66,7 +66,7 @@ void HostEventLoop::start()
     running = true;
     juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
 
-    if (timers != nullptr && ! timers->registerTimer (&host, tickMs, &timerId))
+    if (timers != nullptr && !timers->registerTimer (&host, tickMs, &timerId))
         timerId = invalidId;
 
     syncFds();
@@ -82,14 +82,13 @@ void HostEventLoop::start()
 
                                               if (fallbackRunning && host.requestCallback != nullptr)
                                                   host.requestCallback (&host);
-                                          }
-                                      });
+                                          } });
     }
 }
 
 void HostEventLoop::stop()
 {
-    if (! running)
+    if (!running)
         return;
 
     running = false;
@@ -119,7 +118,7 @@ void HostEventLoop::onTimer (Id id)
 
 void HostEventLoop::onFd (int fd, std::uint32_t)
 {
-    if (! running)
+    if (!running)
         return;
 
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
@@ -149,14 +148,14 @@ void HostEventLoop::syncFds()
 {
     fdsChanged = false;
 
-    if (fdSupport == nullptr || ! running)
+    if (fdSupport == nullptr || !running)
         return;
 
     auto wanted = juce::LinuxEventLoopInternal::getRegisteredFds();
     std::sort (wanted.begin(), wanted.end());
 
     for (auto fd : hostFds)
-        if (! std::binary_search (wanted.begin(), wanted.end(), fd))
+        if (!std::binary_search (wanted.begin(), wanted.end(), fd))
             fdSupport->unregisterFd (&host, fd);
 
     std::vector<int> registered;
@@ -183,7 +182,9 @@ void HostEventLoop::fdCallbacksChanged()
 
 #else
 
-void HostEventLoop::start() {}
+void HostEventLoop::start()
+{
+}
 void HostEventLoop::stop() {}
 void HostEventLoop::onTimer (Id) {}
 void HostEventLoop::onFd (int, std::uint32_t) {}

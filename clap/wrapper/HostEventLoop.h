@@ -21,7 +21,7 @@
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
 namespace vlm::clap
@@ -49,9 +49,9 @@ private:
     void dispatchPending();
     void syncFds();
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     void fdCallbacksChanged() override;
-   #endif
+#endif
 
     const Host& host;
     const HostThreadCheck* threadCheck = nullptr;
@@ -61,9 +61,9 @@ private:
     bool running = false;
     Id timerId = invalidId;
     std::vector<int> hostFds;
-    std::atomic<bool> fdsChanged { false };
+    std::atomic<bool> fdsChanged{ false };
 
     std::thread fallbackThread;
-    std::atomic<bool> fallbackRunning { false };
+    std::atomic<bool> fallbackRunning{ false };
 };
 } // namespace vlm::clap

@@ -7,19 +7,19 @@ namespace vlm::clap
 {
 namespace
 {
-    const juce::RangedAudioParameter* asRanged (const juce::AudioProcessorParameter& p)
-    {
-        return dynamic_cast<const juce::RangedAudioParameter*> (&p);
-    }
+const juce::RangedAudioParameter* asRanged (const juce::AudioProcessorParameter& p)
+{
+    return dynamic_cast<const juce::RangedAudioParameter*> (&p);
+}
 
-    void copyString (const juce::String& text, char* dest, size_t capacity)
-    {
-        if (capacity == 0)
-            return;
+void copyString (const juce::String& text, char* dest, size_t capacity)
+{
+    if (capacity == 0)
+        return;
 
-        dest[0] = 0;
-        text.copyToUTF8 (dest, capacity);
-    }
+    dest[0] = 0;
+    text.copyToUTF8 (dest, capacity);
+}
 } // namespace
 
 Id ParameterMap::idForString (const juce::String& parameterId) noexcept
@@ -40,7 +40,7 @@ ParameterMap::ParameterMap (juce::AudioProcessor& processor)
 {
     for (auto* p : processor.getParameters())
     {
-        const auto index = (int) parameters.size();
+        const auto index = (int)parameters.size();
         const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (p);
         auto id = idForString (hosted != nullptr ? hosted->getParameterID() : juce::String (index));
 
@@ -81,10 +81,10 @@ double ParameterMap::toPlain (int index, float normalised) const noexcept
 
 std::optional<float> ParameterMap::toNormalised (int index, double plain) const noexcept
 {
-    if (! std::isfinite (plain))
+    if (!std::isfinite (plain))
         return std::nullopt;
 
-    const auto limited = (float) juce::jlimit (plainMin (index), plainMax (index), plain);
+    const auto limited = (float)juce::jlimit (plainMin (index), plainMax (index), plain);
     const auto* ranged = asRanged (at (index));
     return ranged != nullptr ? ranged->convertTo0to1 (limited) : limited;
 }
@@ -92,7 +92,7 @@ std::optional<float> ParameterMap::toNormalised (int index, double plain) const 
 bool ParameterMap::isEnum (int index) const
 {
     const auto& p = at (index);
-    return p.isDiscrete() && ! p.getAllValueStrings().isEmpty();
+    return p.isDiscrete() && !p.getAllValueStrings().isEmpty();
 }
 
 void ParameterMap::fillInfo (int index, ParamInfo& info) const
@@ -115,7 +115,7 @@ void ParameterMap::fillInfo (int index, ParamInfo& info) const
     if (&p == bypass)
         info.flags |= paramIsBypass;
 
-    copyString (p.getName ((int) nameSize - 1), info.name, nameSize);
+    copyString (p.getName ((int)nameSize - 1), info.name, nameSize);
     info.minValue = plainMin (index);
     info.maxValue = plainMax (index);
     info.defaultValue = toPlain (index, p.getDefaultValue());

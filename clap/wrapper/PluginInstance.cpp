@@ -9,44 +9,45 @@ namespace vlm::clap
 {
 namespace
 {
-    // Set while a thread runs process() or flush() on the audio thread for an
-    // instance: parameter changes made there go straight into that call's
-    // output events.
-    struct AudioCall
+// Set while a thread runs process() or flush() on the audio thread for an
+// instance: parameter changes made there go straight into that call's
+// output events.
+struct AudioCall
+{
+    const void* instance = nullptr;
+    const OutputEvents* out = nullptr;
+};
+
+thread_local AudioCall currentAudioCall;
+
+// Set while the layer itself changes parameters (host events, state
+// loads): those changes are not echoed back to the host.
+thread_local int quietDepth = 0;
+
+struct AudioCallScope
+{
+    AudioCallScope (const void* instance, const OutputEvents* out)
+        : previous (currentAudioCall)
     {
-        const void* instance = nullptr;
-        const OutputEvents* out = nullptr;
-    };
-
-    thread_local AudioCall currentAudioCall;
-
-    // Set while the layer itself changes parameters (host events, state
-    // loads): those changes are not echoed back to the host.
-    thread_local int quietDepth = 0;
-
-    struct AudioCallScope
-    {
-        AudioCallScope (const void* instance, const OutputEvents* out) : previous (currentAudioCall)
-        {
-            currentAudioCall = { instance, out };
-        }
-
-        ~AudioCallScope() { currentAudioCall = previous; }
-
-        AudioCall previous;
-    };
-
-    struct QuietScope
-    {
-        QuietScope() { ++quietDepth; }
-        ~QuietScope() { --quietDepth; }
-    };
-
-    template <typename Extension>
-    const Extension* hostExtension (const Host& host, const char* id)
-    {
-        return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
+        currentAudioCall = { instance, out };
     }
+
+    ~AudioCallScope() { currentAudioCall = previous; }
+
+    AudioCall previous;
+};
+
+struct QuietScope
+{
+    QuietScope() { ++quietDepth; }
+    ~QuietScope() { --quietDepth; }
+};
+
+template <typename Extension>
+const Extension* hostExtension (const Host& host, const char* id)
+{
+    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
+}
 } // namespace
 
 //==============================================================================
@@ -55,20 +56,29 @@ PluginInstance::PluginInstance (const PluginDefinition& d, const Host& h)
 {
     plugin.desc = definition.descriptor;
     plugin.pluginData = this;
-    plugin.init = [] (const Plugin* p) { return from (p).init(); };
-    plugin.destroy = [] (const Plugin* p) { delete &from (p); };
-    plugin.activate = [] (const Plugin* p, double rate, std::uint32_t, std::uint32_t maxFrames) { return from (p).activate (rate, maxFrames); };
-    plugin.deactivate = [] (const Plugin* p) { from (p).deactivate(); };
+    plugin.init = [] (const Plugin* p)
+    { return from (p).init(); };
+    plugin.destroy = [] (const Plugin* p)
+    { delete &from (p); };
+    plugin.activate = [] (const Plugin* p, double rate, std::uint32_t, std::uint32_t maxFrames)
+    { return from (p).activate (rate, maxFrames); };
+    plugin.deactivate = [] (const Plugin* p)
+    { from (p).deactivate(); };
     plugin.startProcessing = [] (const Plugin* p)
     {
         from (p).processing = true;
         return true;
     };
-    plugin.stopProcessing = [] (const Plugin* p) { from (p).processing = false; };
-    plugin.reset = [] (const Plugin* p) { from (p).reset(); };
-    plugin.process = [] (const Plugin* p, const Process* data) { return data != nullptr ? from (p).process (*data) : (std::int32_t) processError; };
-    plugin.getExtension = [] (const Plugin* p, const char* id) { return from (p).getExtension (id); };
-    plugin.onMainThread = [] (const Plugin* p) { from (p).onMainThread(); };
+    plugin.stopProcessing = [] (const Plugin* p)
+    { from (p).processing = false; };
+    plugin.reset = [] (const Plugin* p)
+    { from (p).reset(); };
+    plugin.process = [] (const Plugin* p, const Process* data)
+    { return data != nullptr ? from (p).process (*data) : (std::int32_t)processError; };
+    plugin.getExtension = [] (const Plugin* p, const char* id)
+    { return from (p).getExtension (id); };
+    plugin.onMainThread = [] (const Plugin* p)
+    { from (p).onMainThread(); };
 }
 
 PluginInstance::~PluginInstance()
@@ -127,27 +137,26 @@ bool PluginInstance::init()
 
 bool PluginInstance::activate (double rate, std::uint32_t maxFrames)
 {
-    if (processor == nullptr || active || ! (rate > 0.0) || maxFrames == 0
-        || maxFrames > (std::uint32_t) std::numeric_limits<int>::max())
+    if (processor == nullptr || active || !(rate > 0.0) || maxFrames == 0 || maxFrames > (std::uint32_t)std::numeric_limits<int>::max())
         return false;
 
     numChannels = juce::jmax (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
 
-    if (numChannels == 0 || numChannels > (int) channelPointers.size())
+    if (numChannels == 0 || numChannels > (int)channelPointers.size())
         return false;
 
     sampleRate = rate;
     maxFramesPerBlock = maxFrames;
-    scratch.setSize (numChannels, (int) maxFrames);
-    processor->setRateAndBufferSizeDetails (rate, (int) maxFrames);
-    processor->prepareToPlay (rate, (int) maxFrames);
+    scratch.setSize (numChannels, (int)maxFrames);
+    processor->setRateAndBufferSizeDetails (rate, (int)maxFrames);
+    processor->prepareToPlay (rate, (int)maxFrames);
     active = true;
     return true;
 }
 
 void PluginInstance::deactivate()
 {
-    if (! active)
+    if (!active)
         return;
 
     active = false;
@@ -163,7 +172,7 @@ void PluginInstance::reset()
 //==============================================================================
 std::int32_t PluginInstance::process (const Process& data)
 {
-    if (! active)
+    if (!active)
         return processError;
 
     const AudioCallScope scope (this, data.outEvents);
@@ -191,7 +200,7 @@ void PluginInstance::processSubBlock (const Process& data, std::uint32_t offset,
     // channels, with the input copied in when the host did not run in place.
     for (int c = 0; c < numChannels; ++c)
     {
-        const auto channel = (std::uint32_t) c;
+        const auto channel = (std::uint32_t)c;
         float* dest = out != nullptr && out->data32 != nullptr && channel < out->channelCount && out->data32[c] != nullptr
                           ? out->data32[c] + offset
                           : scratch.getWritePointer (c);
@@ -200,14 +209,14 @@ void PluginInstance::processSubBlock (const Process& data, std::uint32_t offset,
                                   : nullptr;
 
         if (source == nullptr)
-            juce::FloatVectorOperations::clear (dest, (int) frames);
+            juce::FloatVectorOperations::clear (dest, (int)frames);
         else if (source != dest)
-            juce::FloatVectorOperations::copy (dest, source, (int) frames);
+            juce::FloatVectorOperations::copy (dest, source, (int)frames);
 
-        channelPointers[(size_t) c] = dest;
+        channelPointers[(size_t)c] = dest;
     }
 
-    blockView.setDataToReferTo (channelPointers.data(), numChannels, (int) frames);
+    blockView.setDataToReferTo (channelPointers.data(), numChannels, (int)frames);
     midi.clear();
 
     if (processor->isSuspended())
@@ -228,8 +237,7 @@ void PluginInstance::applyInputEvents (const InputEvents* in)
     {
         const auto* header = in->get (in, i);
 
-        if (header == nullptr || header->spaceId != coreEventSpace || header->type != eventParamValue
-            || header->size < sizeof (ParamValueEvent))
+        if (header == nullptr || header->spaceId != coreEventSpace || header->type != eventParamValue || header->size < sizeof (ParamValueEvent))
             continue;
 
         const auto& event = *reinterpret_cast<const ParamValueEvent*> (header);
@@ -282,11 +290,11 @@ void PluginInstance::audioProcessorParameterChangeGestureEnd (juce::AudioProcess
 
 void PluginInstance::sendToHost (std::uint16_t type, int index, float normalised)
 {
-    if (quietDepth > 0 || parameterMap == nullptr || index < 0 || index >= (int) parameterMap->size())
+    if (quietDepth > 0 || parameterMap == nullptr || index < 0 || index >= (int)parameterMap->size())
         return;
 
-    const OutputEventQueue::Entry entry { type, parameterMap->idAt (index), &parameterMap->at (index),
-                                          type == eventParamValue ? parameterMap->toPlain (index, normalised) : 0.0 };
+    const OutputEventQueue::Entry entry{ type, parameterMap->idAt (index), &parameterMap->at (index),
+                                         type == eventParamValue ? parameterMap->toPlain (index, normalised) : 0.0 };
 
     if (currentAudioCall.instance == this)
     {
@@ -302,9 +310,9 @@ void PluginInstance::sendToHost (std::uint16_t type, int index, float normalised
 
     {
         const juce::SpinLock::ScopedLockType lock (gestureLock);
-        auto& open = gestureOpen[(size_t) index];
+        auto& open = gestureOpen[(size_t)index];
 
-        if (type == eventParamValue && ! open)
+        if (type == eventParamValue && !open)
         {
             entries[count++] = { eventParamGestureBegin, entry.paramId, entry.cookie, 0.0 };
             entries[count++] = entry;
@@ -325,9 +333,9 @@ void PluginInstance::sendToHost (std::uint16_t type, int index, float normalised
         queued = outputQueue.push (entries, count);
     }
 
-    if (! queued)
+    if (!queued)
         logMessage (logWarning, "Parameter change dropped: the host has not collected earlier ones");
-    else if (hostParams != nullptr && ! processing)
+    else if (hostParams != nullptr && !processing)
         hostParams->requestFlush (&host);
 }
 
@@ -347,7 +355,7 @@ bool PluginInstance::paramValueToText (Id id, double value, char* buffer, std::u
 {
     const auto index = parameterMap != nullptr ? parameterMap->indexOf (id) : -1;
 
-    if (index < 0 || buffer == nullptr || capacity == 0 || ! std::isfinite (value))
+    if (index < 0 || buffer == nullptr || capacity == 0 || !std::isfinite (value))
         return false;
 
     buffer[0] = 0;
@@ -364,7 +372,7 @@ bool PluginInstance::paramTextToValue (Id id, const char* text, double& value) c
 
     const auto parsed = parameterMap->fromText (index, juce::String::fromUTF8 (text));
 
-    if (! parsed)
+    if (!parsed)
         return false;
 
     value = *parsed;
@@ -381,7 +389,7 @@ bool PluginInstance::saveState (const OutputStream& stream)
     processor->getStateInformation (block);
 
     const auto* bytes = static_cast<const char*> (block.getData());
-    const auto size = (std::uint64_t) block.getSize();
+    const auto size = (std::uint64_t)block.getSize();
 
     // The host may take fewer bytes than offered.
     for (std::uint64_t written = 0; written < size;)
@@ -391,7 +399,7 @@ bool PluginInstance::saveState (const OutputStream& stream)
         if (n <= 0)
             return false;
 
-        written += (std::uint64_t) n;
+        written += (std::uint64_t)n;
     }
 
     return true;
@@ -416,18 +424,18 @@ bool PluginInstance::loadState (const InputStream& stream)
         if (n == 0)
             break;
 
-        block.append (chunk, (size_t) juce::jmin<std::int64_t> (n, (std::int64_t) sizeof (chunk)));
+        block.append (chunk, (size_t)juce::jmin<std::int64_t> (n, (std::int64_t)sizeof (chunk)));
 
-        if (block.getSize() > (size_t) std::numeric_limits<int>::max())
+        if (block.getSize() > (size_t)std::numeric_limits<int>::max())
             return false;
     }
 
     if (block.isEmpty())
         return false;
 
-    const auto size = (int) block.getSize();
+    const auto size = (int)block.getSize();
 
-    if (definition.acceptsState != nullptr && ! definition.acceptsState (*processor, block.getData(), size))
+    if (definition.acceptsState != nullptr && !definition.acceptsState (*processor, block.getData(), size))
     {
         logMessage (logWarning, "State not loaded: the plug-in does not recognise it");
         return false;
@@ -452,14 +460,14 @@ bool PluginInstance::getAudioPort (std::uint32_t index, bool isInput, AudioPortI
     if (bus == nullptr || bus->getNumberOfChannels() == 0)
         return false;
 
-    const auto* otherSide = processor->getBus (! isInput, 0);
+    const auto* otherSide = processor->getBus (!isInput, 0);
     const auto channels = bus->getNumberOfChannels();
 
     info = {};
     info.id = 0;
     bus->getName().copyToUTF8 (info.name, nameSize);
     info.flags = audioPortIsMain;
-    info.channelCount = (std::uint32_t) channels;
+    info.channelCount = (std::uint32_t)channels;
     info.portType = channels == 1 ? portMono : (channels == 2 ? portStereo : nullptr);
     info.inPlacePair = otherSide != nullptr && otherSide->getNumberOfChannels() == channels ? 0 : invalidId;
     return true;
@@ -469,12 +477,12 @@ std::uint32_t PluginInstance::getTailSamples() const
 {
     const auto seconds = processor != nullptr ? processor->getTailLengthSeconds() : 0.0;
 
-    if (! (seconds > 0.0))
+    if (!(seconds > 0.0))
         return 0;
 
     const auto samples = std::ceil (seconds * sampleRate);
-    return samples >= (double) std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                                         : (std::uint32_t) samples;
+    return samples >= (double)std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
+                                                                        : (std::uint32_t)samples;
 }
 
 void PluginInstance::logMessage (std::int32_t severity, const char* message) const
@@ -490,7 +498,7 @@ void PluginInstance::onMainThread()
 }
 
 //==============================================================================
-const PluginParams PluginInstance::paramsExtension {
+const PluginParams PluginInstance::paramsExtension{
     [] (const Plugin* p) -> std::uint32_t
     {
         auto& self = from (p);
@@ -503,21 +511,27 @@ const PluginParams PluginInstance::paramsExtension {
         if (info == nullptr || self.parameterMap == nullptr || index >= self.parameterMap->size())
             return false;
 
-        self.parameterMap->fillInfo ((int) index, *info);
+        self.parameterMap->fillInfo ((int)index, *info);
         return true;
     },
-    [] (const Plugin* p, Id id, double* value) { return value != nullptr && from (p).getParamValue (id, *value); },
-    [] (const Plugin* p, Id id, double value, char* buffer, std::uint32_t capacity) { return from (p).paramValueToText (id, value, buffer, capacity); },
-    [] (const Plugin* p, Id id, const char* text, double* value) { return value != nullptr && from (p).paramTextToValue (id, text, *value); },
-    [] (const Plugin* p, const InputEvents* in, const OutputEvents* out) { from (p).flush (in, out); },
+    [] (const Plugin* p, Id id, double* value)
+    { return value != nullptr && from (p).getParamValue (id, *value); },
+    [] (const Plugin* p, Id id, double value, char* buffer, std::uint32_t capacity)
+    { return from (p).paramValueToText (id, value, buffer, capacity); },
+    [] (const Plugin* p, Id id, const char* text, double* value)
+    { return value != nullptr && from (p).paramTextToValue (id, text, *value); },
+    [] (const Plugin* p, const InputEvents* in, const OutputEvents* out)
+    { from (p).flush (in, out); },
 };
 
-const PluginState PluginInstance::stateExtension {
-    [] (const Plugin* p, const OutputStream* stream) { return stream != nullptr && from (p).saveState (*stream); },
-    [] (const Plugin* p, const InputStream* stream) { return stream != nullptr && from (p).loadState (*stream); },
+const PluginState PluginInstance::stateExtension{
+    [] (const Plugin* p, const OutputStream* stream)
+    { return stream != nullptr && from (p).saveState (*stream); },
+    [] (const Plugin* p, const InputStream* stream)
+    { return stream != nullptr && from (p).loadState (*stream); },
 };
 
-const PluginAudioPorts PluginInstance::audioPortsExtension {
+const PluginAudioPorts PluginInstance::audioPortsExtension{
     [] (const Plugin* p, bool isInput) -> std::uint32_t
     {
         AudioPortInfo info;
@@ -529,20 +543,22 @@ const PluginAudioPorts PluginInstance::audioPortsExtension {
     },
 };
 
-const PluginLatency PluginInstance::latencyExtension {
+const PluginLatency PluginInstance::latencyExtension{
     [] (const Plugin* p) -> std::uint32_t
     {
         auto& self = from (p);
-        return self.processor != nullptr ? (std::uint32_t) juce::jmax (0, self.processor->getLatencySamples()) : 0;
+        return self.processor != nullptr ? (std::uint32_t)juce::jmax (0, self.processor->getLatencySamples()) : 0;
     },
 };
 
-const PluginTail PluginInstance::tailExtension {
-    [] (const Plugin* p) { return from (p).getTailSamples(); },
+const PluginTail PluginInstance::tailExtension{
+    [] (const Plugin* p)
+    { return from (p).getTailSamples(); },
 };
 
-const PluginGui PluginInstance::guiExtension {
-    [] (const Plugin*, const char* api, bool isFloating) { return EditorHost::isApiSupported (api, isFloating); },
+const PluginGui PluginInstance::guiExtension{
+    [] (const Plugin*, const char* api, bool isFloating)
+    { return EditorHost::isApiSupported (api, isFloating); },
     [] (const Plugin*, const char** api, bool* isFloating)
     {
         if (api == nullptr || isFloating == nullptr)
@@ -562,13 +578,15 @@ const PluginGui PluginInstance::guiExtension {
         if (auto* e = from (p).editor.get())
             e->destroy();
     },
-    [] (const Plugin*, double) { return false; },
+    [] (const Plugin*, double)
+    { return false; },
     [] (const Plugin* p, std::uint32_t* width, std::uint32_t* height)
     {
         auto* e = from (p).editor.get();
         return e != nullptr && width != nullptr && height != nullptr && e->getSize (*width, *height);
     },
-    [] (const Plugin*) { return false; },
+    [] (const Plugin*)
+    { return false; },
     [] (const Plugin*, GuiResizeHints* hints)
     {
         if (hints == nullptr)
@@ -577,7 +595,8 @@ const PluginGui PluginInstance::guiExtension {
         *hints = {};
         return true;
     },
-    [] (const Plugin*, std::uint32_t*, std::uint32_t*) { return false; },
+    [] (const Plugin*, std::uint32_t*, std::uint32_t*)
+    { return false; },
     [] (const Plugin* p, std::uint32_t width, std::uint32_t height)
     {
         std::uint32_t w = 0, h = 0;
@@ -589,7 +608,8 @@ const PluginGui PluginInstance::guiExtension {
         auto* e = from (p).editor.get();
         return e != nullptr && window != nullptr && e->setParent (*window);
     },
-    [] (const Plugin*, const Window*) { return false; },
+    [] (const Plugin*, const Window*)
+    { return false; },
     [] (const Plugin*, const char*) {},
     [] (const Plugin* p)
     {
@@ -603,7 +623,7 @@ const PluginGui PluginInstance::guiExtension {
     },
 };
 
-const PluginTimerSupport PluginInstance::timerExtension {
+const PluginTimerSupport PluginInstance::timerExtension{
     [] (const Plugin* p, Id timerId)
     {
         if (auto* loop = from (p).eventLoop.get())
@@ -611,7 +631,7 @@ const PluginTimerSupport PluginInstance::timerExtension {
     },
 };
 
-const PluginPosixFdSupport PluginInstance::fdExtension {
+const PluginPosixFdSupport PluginInstance::fdExtension{
     [] (const Plugin* p, int fd, std::uint32_t flags)
     {
         if (auto* loop = from (p).eventLoop.get())
@@ -624,7 +644,8 @@ const void* PluginInstance::getExtension (const char* id) const
     if (id == nullptr)
         return nullptr;
 
-    const auto is = [id] (const char* name) { return std::strcmp (id, name) == 0; };
+    const auto is = [id] (const char* name)
+    { return std::strcmp (id, name) == 0; };
 
     if (is (extParams))
         return &paramsExtension;
@@ -639,12 +660,12 @@ const void* PluginInstance::getExtension (const char* id) const
     if (is (extGui))
         return processor != nullptr && processor->hasEditor() ? &guiExtension : nullptr;
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     if (is (extTimerSupport))
         return &timerExtension;
     if (is (extPosixFdSupport))
         return &fdExtension;
-   #endif
+#endif
 
     return nullptr;
 }

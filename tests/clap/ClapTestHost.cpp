@@ -41,8 +41,10 @@ HostedPlugin::HostedPlugin (const PluginFactory& factory, const char* pluginId, 
     host.url = "";
     host.version = "1.0";
     host.getExtension = getHostExtension;
-    host.requestRestart = [] (const Host* h) { from (h).noteCall(); };
-    host.requestProcess = [] (const Host* h) { from (h).noteCall(); };
+    host.requestRestart = [] (const Host* h)
+    { from (h).noteCall(); };
+    host.requestProcess = [] (const Host* h)
+    { from (h).noteCall(); };
     host.requestCallback = [] (const Host* h)
     {
         from (h).noteCall();
@@ -73,26 +75,30 @@ const void* HostedPlugin::getHostExtension (const Host* h, const char* id)
     auto& self = from (h);
     self.noteCall();
 
-    static const HostParams params {
+    static const HostParams params{
         [] (const Host* hh, std::uint32_t flags)
         {
             if ((flags & 1u) != 0)
                 ++from (hh).valueRescans;
         },
         [] (const Host*, Id, std::uint32_t) {},
-        [] (const Host* hh) { ++from (hh).flushRequests; },
+        [] (const Host* hh)
+        { ++from (hh).flushRequests; },
     };
 
-    static const HostThreadCheck threadCheck {
-        [] (const Host*) { return true; },
-        [] (const Host*) { return false; },
+    static const HostThreadCheck threadCheck{
+        [] (const Host*)
+        { return true; },
+        [] (const Host*)
+        { return false; },
     };
 
-    static const HostLog log {
-        [] (const Host* hh, std::int32_t, const char* message) { from (hh).logMessages.emplace_back (message); },
+    static const HostLog log{
+        [] (const Host* hh, std::int32_t, const char* message)
+        { from (hh).logMessages.emplace_back (message); },
     };
 
-    static const HostTimerSupport timerSupport {
+    static const HostTimerSupport timerSupport{
         [] (const Host* hh, std::uint32_t periodMs, Id* timerId)
         {
             auto& s = from (hh);
@@ -100,13 +106,17 @@ const void* HostedPlugin::getHostExtension (const Host* h, const char* id)
             s.timers[*timerId] = periodMs;
             return true;
         },
-        [] (const Host* hh, Id timerId) { return from (hh).timers.erase (timerId) == 1; },
+        [] (const Host* hh, Id timerId)
+        { return from (hh).timers.erase (timerId) == 1; },
     };
 
-    static const HostPosixFdSupport fdSupport {
-        [] (const Host* hh, int fd, std::uint32_t) { return from (hh).fds.insert (fd).second; },
-        [] (const Host* hh, int fd, std::uint32_t) { return from (hh).fds.count (fd) == 1; },
-        [] (const Host* hh, int fd) { return from (hh).fds.erase (fd) == 1; },
+    static const HostPosixFdSupport fdSupport{
+        [] (const Host* hh, int fd, std::uint32_t)
+        { return from (hh).fds.insert (fd).second; },
+        [] (const Host* hh, int fd, std::uint32_t)
+        { return from (hh).fds.count (fd) == 1; },
+        [] (const Host* hh, int fd)
+        { return from (hh).fds.erase (fd) == 1; },
     };
 
     if (std::strcmp (id, extParams) == 0)
@@ -146,7 +156,7 @@ void HostedPlugin::runMainLoop (bool runTimers, bool runFds, bool runCallbacks)
             for (auto fd : fds)
                 pfds.push_back ({ fd, POLLIN, 0 });
 
-            if (! pfds.empty() && poll (pfds.data(), pfds.size(), 0) > 0)
+            if (!pfds.empty() && poll (pfds.data(), pfds.size(), 0) > 0)
                 for (const auto& p : pfds)
                     if (p.revents != 0 && fds.count (p.fd) == 1)
                         ext->onFd (plugin, p.fd, fdRead);
@@ -161,7 +171,8 @@ void HostedPlugin::runMainLoop (bool runTimers, bool runFds, bool runCallbacks)
 InputEventList::InputEventList()
 {
     list.ctx = this;
-    list.size = [] (const InputEvents* l) { return (std::uint32_t) static_cast<const InputEventList*> (l->ctx)->events.size(); };
+    list.size = [] (const InputEvents* l)
+    { return (std::uint32_t) static_cast<const InputEventList*> (l->ctx)->events.size(); };
     list.get = [] (const InputEvents* l, std::uint32_t index) -> const EventHeader*
     {
         auto& stored = static_cast<const InputEventList*> (l->ctx)->events;
@@ -171,7 +182,7 @@ InputEventList::InputEventList()
 
 void InputEventList::addParamValue (Id paramId, double value, std::uint32_t time)
 {
-    ParamValueEvent event {};
+    ParamValueEvent event{};
     event.header = { sizeof (ParamValueEvent), time, coreEventSpace, eventParamValue, 0 };
     event.paramId = paramId;
     event.noteId = -1;
@@ -188,7 +199,7 @@ OutputEventRecorder::OutputEventRecorder()
     list.tryPush = [] (const OutputEvents* l, const EventHeader* header)
     {
         auto& self = *static_cast<OutputEventRecorder*> (l->ctx);
-        Recorded r { header->type, header->time, header->size, invalidId, 0.0 };
+        Recorded r{ header->type, header->time, header->size, invalidId, 0.0 };
 
         if (header->type == eventParamValue)
         {
@@ -221,7 +232,7 @@ MemoryOutput::MemoryOutput (std::size_t chunk)
         const auto n = std::min<std::uint64_t> (size, self.maxChunk);
         const auto* source = static_cast<const std::uint8_t*> (data);
         self.bytes.insert (self.bytes.end(), source, source + n);
-        return (std::int64_t) n;
+        return (std::int64_t)n;
     };
 }
 
@@ -232,14 +243,14 @@ MemoryInput::MemoryInput (std::vector<std::uint8_t> data, std::size_t chunk, boo
     stream.read = [] (const InputStream* s, void* buffer, std::uint64_t size) -> std::int64_t
     {
         auto& self = *static_cast<MemoryInput*> (s->ctx);
-        const auto n = std::min<std::uint64_t> ({ size, (std::uint64_t) self.maxChunk, (std::uint64_t) (self.bytes.size() - self.position) });
+        const auto n = std::min<std::uint64_t> ({ size, (std::uint64_t)self.maxChunk, (std::uint64_t) (self.bytes.size() - self.position) });
 
         if (n == 0)
             return self.errorAtEnd ? -1 : 0;
 
         std::memcpy (buffer, self.bytes.data() + self.position, n);
         self.position += n;
-        return (std::int64_t) n;
+        return (std::int64_t)n;
     };
 }
 } // namespace vlm::clap::testing
