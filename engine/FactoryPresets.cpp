@@ -3,6 +3,7 @@
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vlm

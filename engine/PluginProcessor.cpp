@@ -8,6 +8,8 @@ namespace vlm
 {
 namespace
 {
+const juce::Identifier stateType { "PARAMETERS" };
+
 // The values that the editor's Init action applies; not the same as the
 // parameters' defaults (drive and mix differ) nor as factory program 0.
 std::vector<PresetValue> makeInitValues()
@@ -25,12 +27,17 @@ VelmorDeckShaverAudioProcessor::VelmorDeckShaverAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, &undoManager, "PARAMETERS", createParameterLayout()),
+      parameters (*this, &undoManager, stateType, createParameterLayout()),
       factoryPresets (createFactoryPresets())
 {
     applyFactoryPreset (factoryPresets, parameters, 0);
     currentPreset = 0;
     resetSnapshots();
+
+    // Writing program 0 into the state was recorded as an undoable change;
+    // undoing it would fall back to the bare parameter defaults, a sound the
+    // user never chose.
+    undoManager.clearUndoHistory();
 }
 
 VelmorDeckShaverAudioProcessor::~VelmorDeckShaverAudioProcessor() = default;
@@ -128,12 +135,12 @@ void VelmorDeckShaverAudioProcessor::setStateInformation (const void* data, int 
 {
     const auto xml = readStateChunkXml (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return;
 
     // The restored tree keeps the state's own type even when the chunk spells
     // the root in another case, so that later saves and preset files agree.
-    juce::ValueTree restored (parameters.state.getType());
+    juce::ValueTree restored (stateType);
     restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
     sanitiseParameterValues (restored, parameters);
 

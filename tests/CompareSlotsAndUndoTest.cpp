@@ -140,6 +140,16 @@ TEST (CompareSlots, SlotAIsActiveAfterEveryReset)
     }
 }
 
+TEST (Undo, ANewInstanceHasNothingToUndo)
+{
+    VelmorDeckShaverAudioProcessor processor;
+    const auto programZero = allPlainValues (processor);
+    EXPECT_FALSE (processor.getUndoManager().canUndo());
+
+    processor.undo();
+    EXPECT_EQ (allPlainValues (processor), programZero);
+}
+
 TEST (Undo, StepsBackAndForwardThroughUserEdits)
 {
     VelmorDeckShaverAudioProcessor processor;
@@ -150,6 +160,7 @@ TEST (Undo, StepsBackAndForwardThroughUserEdits)
     EXPECT_FLOAT_EQ (drive (processor), 0.5f);
     processor.undo();
     EXPECT_FLOAT_EQ (drive (processor), 0.32f);
+    EXPECT_FALSE (processor.getUndoManager().canUndo());
     processor.redo();
     EXPECT_FLOAT_EQ (drive (processor), 0.5f);
     processor.redo();
