@@ -1,26 +1,231 @@
 #include "engine/dsp/SaturationEngine.h"
 
+#include "engine/dsp/EngineChoices.h"
+#include "engine/dsp/Levels.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace vlm::dsp
 {
+namespace
+{
+    // The ceiling level of -0.3 dBFS that every fresh preparation starts from.
+    const float initialCeilingGain = std::pow (10.0f, -0.015f);
+
+    constexpr double parameterTimeConstantSeconds = 0.03;
+} // namespace
+
 void SaturationEngine::prepare (double newSampleRate, int newMaxBlockSize, int newNumChannels)
 {
     sampleRate = newSampleRate;
     maxBlockSize = newMaxBlockSize;
     numChannels = newNumChannels;
+
+    for (auto* gain : { &inputGain, &outputGain })
+    {
+        gain->reset (rampStepsFor (sampleRate, 0.02));
+        gain->setCurrentAndTargetValue (1.0f);
+    }
+
+    dcState.assign (static_cast<size_t> (juce::jmax (numChannels, 0)), DcBlockerState {});
+
+    dryWetMixer.prepare (sampleRate, numChannels, maxBlockSize);
+
+    ceilingGain.reset (rampStepsFor (sampleRate, 0.01));
+    ceilingGain.setCurrentAndTargetValue (initialCeilingGain);
+
+    autoGainState.prepare (sampleRate);
+
+    oversamplers.prepare (sampleRate, maxBlockSize, numChannels);
+
+    const juce::dsp::ProcessSpec spec { sampleRate,
+                                        static_cast<juce::uint32> (juce::jmax (maxBlockSize, 0)),
+                                        static_cast<juce::uint32> (juce::jmax (numChannels, 0)) };
+    steelClip.prepare (spec);
+    velmorLift.prepare (spec);
+    clubHeat.prepare (spec);
+    bassForge.prepare (spec);
+    tapeAlloy.prepare (spec);
+
     reset();
 }
 
 void SaturationEngine::reset()
 {
-    meters.inputPeak = 0.0f;
-    meters.outputPeak = 0.0f;
-    meters.inputRms = 0.0f;
-    meters.outputRms = 0.0f;
-    meters.gainReductionDb = 0.0f;
-    meters.autoGainDb = 0.0f;
+    inputGain.setCurrentAndTargetValue (inputGain.getTargetValue());
+    outputGain.setCurrentAndTargetValue (outputGain.getTargetValue());
+
+    std::fill (dcState.begin(), dcState.end(), DcBlockerState {});
+    dryWetMixer.dryBuffer.clear();
+
+    dryWetMixer.mix.setCurrentAndTargetValue (dryWetMixer.mix.getTargetValue());
+    ceilingGain.setCurrentAndTargetValue (ceilingGain.getTargetValue());
+
+    autoGainState.reset();
+
+    meters.inputPeak.store (0.0f);
+    meters.outputPeak.store (0.0f);
+    meters.inputRms.store (0.0f);
+    meters.outputRms.store (0.0f);
+    meters.gainReductionDb.store (0.0f);
+    meters.autoGainDb.store (0.0f);
+
+    oversamplers.reset();
+
+    velmorLift.reset();
+    clubHeat.reset();
+    bassForge.reset();
+    tapeAlloy.reset();
+
+    paramsInitialised = false;
+    currentMode = -1;
 }
 
-void SaturationEngine::process (juce::AudioBuffer<float>&, const EngineSettings&)
+void SaturationEngine::process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings)
 {
+    if (settings.bypass)
+    {
+        float peak = 0.0f, rms = 0.0f;
+        measureLevels (buffer, peak, rms);
+        storeMeters (peak, peak, rms, rms, 0.0f, 0.0f);
+        return;
+    }
+
+    inputGain.setTargetValue (juce::Decibels::decibelsToGain (settings.inputDb));
+    outputGain.setTargetValue (juce::Decibels::decibelsToGain (settings.outputDb));
+    ceilingGain.setTargetValue (juce::Decibels::decibelsToGain (settings.ceilingDb));
+
+    if (settings.mode != currentMode)
+    {
+        resetModeState (settings.mode);
+        currentMode = settings.mode;
+        paramsInitialised = false;
+    }
+
+    smoothParameters (settings, oversamplingFactorForChoice (settings.oversampling));
+    setModeParameters (settings.mode);
+
+    applyRampedGain (inputGain, buffer);
+    applyDcBlocker (dcState, dcCoefficient, buffer);
+
+    float inputPeak = 0.0f, inputRms = 0.0f;
+    measureLevels (buffer, inputPeak, inputRms);
+
+    dryWetMixer.storeDry (buffer);
+
+    oversamplers.setActiveIndex (oversamplingIndexForChoice (settings.oversampling));
+
+    const auto mode = settings.mode;
+    const auto ranOversampled = oversamplers.process (buffer, [this, mode] (juce::AudioBuffer<float>& upsampled)
+                                                      { processWithMode (mode, upsampled); });
+
+    if (! ranOversampled)
+        processWithMode (mode, buffer);
+
+    float wetPeak = 0.0f, wetRms = 0.0f;
+    measureLevels (buffer, wetPeak, wetRms);
+
+    dryWetMixer.mixInto (buffer, settings.mix);
+
+    auto autoGainDb = 0.0f;
+
+    if (settings.autoGain)
+    {
+        autoGainState.updateTarget (inputRms, wetRms);
+        autoGainState.apply (buffer);
+        autoGainDb = autoGainState.currentDb;
+    }
+    else
+    {
+        // Switching auto gain on again starts from 0 dB.
+        autoGainState.reset();
+    }
+
+    applyRampedGain (outputGain, buffer);
+
+    float outputPeak = 0.0f, outputRms = 0.0f;
+    measureLevels (buffer, outputPeak, outputRms);
+
+    const auto gainReductionDb = applyCeilingClip (ceilingGain, buffer);
+
+    storeMeters (inputPeak, outputPeak, inputRms, outputRms, gainReductionDb, autoGainDb);
+}
+
+const SaturationMode& SaturationEngine::getMode (int index) const noexcept
+{
+    return const_cast<SaturationEngine*> (this)->modeForIndex (index);
+}
+
+SaturationMode& SaturationEngine::modeForIndex (int index) noexcept
+{
+    switch (index)
+    {
+        case 1: return velmorLift;
+        case 2: return clubHeat;
+        case 3: return bassForge;
+        case 4: return tapeAlloy;
+        default: return steelClip;
+    }
+}
+
+void SaturationEngine::resetModeState (int index) noexcept
+{
+    modeForIndex (index).reset();
+}
+
+void SaturationEngine::smoothParameters (const EngineSettings& settings, int oversamplingFactor) noexcept
+{
+    const auto targets = makeModeParameters (settings, sampleRate * oversamplingFactor, numChannels);
+    auto& s = smoothedParameters;
+
+    if (paramsInitialised)
+    {
+        // A 30 ms time constant applied once per block of the prepared maximum
+        // size, so the glide does not depend on how the host slices its blocks.
+        const auto blockSeconds = static_cast<double> (juce::jmax (maxBlockSize, 1)) / juce::jmax (sampleRate, 1.0);
+        const auto g = juce::jlimit (0.0f, 1.0f, static_cast<float> (1.0 - std::exp (-blockSeconds / parameterTimeConstantSeconds)));
+
+        for (auto field : { &ModeParameters::drive, &ModeParameters::character, &ModeParameters::tone,
+                            &ModeParameters::bias, &ModeParameters::dynamics, &ModeParameters::ceilingDb,
+                            &ModeParameters::mix })
+            s.*field = (targets.*field - s.*field) * g + s.*field;
+    }
+    else
+    {
+        s.drive = targets.drive;
+        s.character = targets.character;
+        s.tone = targets.tone;
+        s.bias = targets.bias;
+        s.dynamics = targets.dynamics;
+        s.ceilingDb = targets.ceilingDb;
+        s.mix = targets.mix;
+        paramsInitialised = true;
+    }
+
+    s.lowGuardHz = targets.lowGuardHz;
+    s.sampleRate = targets.sampleRate;
+    s.numChannels = targets.numChannels;
+}
+
+void SaturationEngine::setModeParameters (int index) noexcept
+{
+    modeForIndex (index).setParameters (smoothedParameters);
+}
+
+void SaturationEngine::processWithMode (int index, juce::AudioBuffer<float>& buffer) noexcept
+{
+    modeForIndex (index).process (buffer);
+}
+
+void SaturationEngine::storeMeters (float inputPeak, float outputPeak, float inputRms, float outputRms,
+                                    float gainReductionDb, float autoGainDb) noexcept
+{
+    meters.inputPeak.store (inputPeak, std::memory_order_relaxed);
+    meters.outputPeak.store (outputPeak, std::memory_order_relaxed);
+    meters.inputRms.store (inputRms, std::memory_order_relaxed);
+    meters.outputRms.store (outputRms, std::memory_order_relaxed);
+    meters.gainReductionDb.store (gainReductionDb, std::memory_order_relaxed);
+    meters.autoGainDb.store (autoGainDb, std::memory_order_relaxed);
 }
 } // namespace vlm::dsp

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/dsp/AutoGainState.h"
+#include "engine/dsp/DcBlocker.h"
+#include "engine/dsp/DryWetMixer.h"
 #include "engine/dsp/EngineRecords.h"
+#include "engine/dsp/GainRamps.h"
+#include "engine/dsp/OversamplingPair.h"
 #include "engine/dsp/modes/BassForgeMode.h"
 #include "engine/dsp/modes/ClubHeatMode.h"
 #include "engine/dsp/modes/SteelClipMode.h"
@@ -9,10 +14,16 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <vector>
+
 namespace vlm::dsp
 {
-// The signal path: gains, DC blocker, the selected mode (optionally
-// oversampled), dry/wet mix, auto gain, ceiling and metering.
+// The signal path: input gain, DC blocker, the selected mode (optionally
+// oversampled), dry/wet mix, auto gain, output gain, ceiling and metering.
+//
+// prepare and reset run while no block is processed; process runs on the audio
+// thread, allocates nothing and takes no lock for blocks within the prepared
+// channel count and block size.
 class SaturationEngine
 {
 public:
@@ -20,16 +31,45 @@ public:
     SaturationEngine (const SaturationEngine&) = delete;
     SaturationEngine& operator= (const SaturationEngine&) = delete;
 
+    // Sizes every buffer, ramp and oversampler for the host rate, maximum block
+    // size and channel count, then resets.
     void prepare (double sampleRate, int maxBlockSize, int numChannels);
+
+    // Returns running state to rest; sizes and the gain, mix and ceiling targets stay.
     void reset();
+
+    // Processes one block in place and publishes its levels in meters.
     void process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings);
+
+    // Read-only views for diagnostics and tests.
+    const SaturationMode& getMode (int index) const noexcept;
+    const OversamplingPair& getOversamplers() const noexcept { return oversamplers; }
 
     MeterLevels meters;
 
 private:
+    SaturationMode& modeForIndex (int index) noexcept;
+    void resetModeState (int index) noexcept;
+    void smoothParameters (const EngineSettings& settings, int oversamplingFactor) noexcept;
+    void setModeParameters (int index) noexcept;
+    void processWithMode (int index, juce::AudioBuffer<float>& buffer) noexcept;
+    void storeMeters (float inputPeak, float outputPeak, float inputRms, float outputRms,
+                      float gainReductionDb, float autoGainDb) noexcept;
+
     double sampleRate = 44100.0;
     int numChannels = 2;
     int maxBlockSize = 0;
+    int currentMode = -1;
+    bool paramsInitialised = false;
+    ModeParameters smoothedParameters;
+    GainRamp inputGain { 1.0f };
+    GainRamp outputGain { 1.0f };
+    float dcCoefficient = 0.995f;
+    std::vector<DcBlockerState> dcState;
+    DryWetMixer dryWetMixer;
+    GainRamp ceilingGain { 1.0f };
+    AutoGainState autoGainState;
+    OversamplingPair oversamplers;
 
     SteelClipMode steelClip;
     VelmorLiftMode velmorLift;

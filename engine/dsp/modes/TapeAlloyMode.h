@@ -1,16 +1,128 @@
 #pragma once
 
-#include "engine/dsp/SaturationMode.h"
+#include "engine/dsp/modes/StatefulMode.h"
 
 namespace vlm::dsp
 {
-// Placeholder until the mode's own sound lands: passes the signal through.
-class TapeAlloyMode final : public SaturationMode
+struct TapeAlloyChannelState
+{
+    float low = 0.0f;         // low-guard lowpass of the input
+    float bump = 0.0f;        // head-bump lowpass of the guarded input
+    float toneLowpass = 0.0f; // tone lowpass of the guarded input
+    float smear = 0.0f;       // 4 to 18 ms smoothing of the lifted input
+    float envelope = 0.0f;    // level of the shaper's input
+    float post = 0.0f;        // tone lowpass of the saturated signal
+};
+
+// Mode 4: a tape-like saturation. A head bump lifts the low end, a short smear
+// thickens the signal, the tanh curve's input is compressed by its own
+// envelope, and a tone lowpass after the shaper rolls off the top.
+class TapeAlloyMode final : public StatefulMode<TapeAlloyMode, TapeAlloyChannelState>
 {
 public:
-    void reset() override {}
-    float processSample (float x, int) override { return x; }
-    float shape (float x) override { return x; }
+    using ChannelState = TapeAlloyChannelState;
+
+    struct Coefficients
+    {
+        float lowCoefficient = 1.0f;
+        float bumpCoefficient = 0.02f;
+        float toneCoefficient = 0.2f;
+        float smearCoefficient = 0.99f;
+    };
+
+    // What the chain needs of the parameters, worked out once per block.
+    struct BlockValues
+    {
+        float drive = 0.0f;
+        float character = 0.0f;
+        float dynamics = 0.0f;
+        float bias = 0.0f;
+        float lowGain = 0.0f;
+        float presence = 0.0f;
+        float bumpWeight = 0.0f; // the bump's share, including the bump gain
+        float smearDrive = 0.0f;
+        float compression = 0.0f;
+        float driveFactor = 0.0f;
+        float atanDrive = 0.0f;
+        float rationalDrive = 0.0f;
+        float rationalAmount = 0.0f;
+        float asymmetricDrive = 0.0f;
+        float asymmetry = 0.0f;
+        float atanBlend = 0.0f;
+        float rationalBlend = 0.0f;
+        float asymmetricBlend = 0.0f;
+        float tanhAtBias = 0.0f;
+        float rollOff = 0.0f;
+        float wetWeight = 0.0f;
+        float knee = 0.0f;
+    };
+
+    TapeAlloyMode();
+
+    float shape (float x) override
+    {
+        const auto& v = values;
+        x = finiteOrZero (x);
+
+        const auto u = v.smearDrive * x + x + v.bias;
+        // The instantaneous level stands in for the envelope.
+        const auto t = shapeTanhCeiling (u / (std::abs (u) * v.dynamics * v.compression + 1.0f), v.driveFactor, 1.0f);
+        const auto a = shapeAtanCeiling (u, v.atanDrive, 1.0f);
+        const auto r = shapeRational (v.rationalDrive * u, v.rationalAmount);
+        const auto s = shapeAsymmetricTanh (u, v.asymmetricDrive, v.character * x * 0.035f + v.bias, v.asymmetry);
+        const auto b1 = v.atanBlend * (a - t) + t - v.tanhAtBias;
+        const auto b2 = (r - b1) * v.drive * v.rationalBlend + b1;
+        const auto b3 = (s - b2) * v.drive * v.asymmetricBlend + b2;
+        return shapeSoftKnee ((b3 - x) * v.wetWeight + x, 1.05f, v.knee);
+    }
+
     const char* getName() const override { return "Tape Alloy"; }
+
+    const Coefficients& getCoefficients() const noexcept { return coefficients; }
+    const BlockValues& getBlockValues() const noexcept { return values; }
+
+    static BlockValues makeBlockValues (const ModeParameters& p) noexcept;
+
+private:
+    friend StatefulMode;
+
+    void updateFromParameters() noexcept;
+
+    float processChannel (float x, ChannelState& st) const noexcept
+    {
+        const auto& v = values;
+        const auto& c = coefficients;
+
+        const auto low = onePoleStep (st.low, x, c.lowCoefficient);
+        const auto f = (x - low) + low * v.lowGain;
+        const auto bumpBand = onePoleStep (st.bump, f, c.bumpCoefficient) - low;
+        const auto tl = onePoleStep (st.toneLowpass, f, c.toneCoefficient);
+        const auto s = v.presence * (f - tl) + f + v.bumpWeight * bumpBand;
+
+        st.smear = smearInput * s + c.smearCoefficient * st.smear;
+        const auto m = st.smear;
+
+        const auto r = (m - s) * v.character * 0.12f + (m * v.smearDrive + s) + v.bias;
+        const auto envelope = envelopeStep (st.envelope, std::abs (r), 0.1f, 0.998f);
+        const auto p = 1.0f / (envelope * v.dynamics * v.compression + 1.0f);
+
+        const auto t = shapeTanhCeiling (p * r, v.driveFactor, 1.0f);
+        const auto a = shapeAtanCeiling (r, v.atanDrive, 1.0f);
+        const auto rat = shapeRational (v.rationalDrive * r, v.rationalAmount);
+        // The smear also shifts the asymmetric curve's bias point.
+        const auto asym = shapeAsymmetricTanh (r, v.asymmetricDrive, v.character * m * 0.035f + v.bias, v.asymmetry);
+        const auto b1 = v.atanBlend * (a - t) + t;
+        const auto b2 = (rat - b1) * v.drive * v.rationalBlend + b1;
+        const auto b3 = (asym - b2) * v.drive * v.asymmetricBlend + b2;
+        const auto w = b3 - v.tanhAtBias;
+
+        const auto post = onePoleStep (st.post, w, c.toneCoefficient);
+        const auto out = ((w - (w - post) * v.rollOff) - s) * v.wetWeight + s + bumpBand * v.character * 0.035f;
+        return shapeSoftKnee (out, 1.05f, v.knee);
+    }
+
+    Coefficients coefficients;
+    float smearInput = 1.0f - coefficients.smearCoefficient;
+    BlockValues values;
 };
 } // namespace vlm::dsp
