@@ -133,10 +133,15 @@ void VelmorDeckShaverAudioProcessor::getStateInformation (juce::MemoryBlock& des
 
 void VelmorDeckShaverAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool VelmorDeckShaverAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     const auto xml = readStateChunkXml (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
-        return;
+        return false;
 
     // The restored tree keeps the state's own type even when the chunk spells
     // the root in another case, so that later saves and preset files agree.
@@ -147,6 +152,7 @@ void VelmorDeckShaverAudioProcessor::setStateInformation (const void* data, int 
     parameters.replaceState (restored);
     resetSnapshots();
     currentPreset = -1;
+    return true;
 }
 
 bool VelmorDeckShaverAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

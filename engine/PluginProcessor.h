@@ -43,6 +43,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // The restore behind setStateInformation; returns whether the chunk was
+    // taken, for hosts that want to know (a refused chunk changes nothing).
+    bool restoreState (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // What the editor works with. All of these run on the message thread.

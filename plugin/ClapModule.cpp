@@ -20,23 +20,16 @@ const vlm::clap::PluginDescriptor descriptor{
     vlm::identity::clapFeatures,
 };
 
-// The processor takes only its own parameter tree in the framework's binary
-// XML form and ignores anything else; the host hears of that as a failed load.
-bool acceptsState (juce::AudioProcessor& processor, const void* data, int sizeInBytes)
+// A chunk the processor refuses reaches the host as a failed load.
+bool restoreState (juce::AudioProcessor& processor, const void* data, int sizeInBytes)
 {
-    auto* product = dynamic_cast<vlm::VelmorDeckShaverAudioProcessor*> (&processor);
-
-    if (product == nullptr)
-        return true;
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-    return xml != nullptr && xml->hasTagName (product->getParameterState().state.getType().toString());
+    return static_cast<vlm::VelmorDeckShaverAudioProcessor&> (processor).restoreState (data, sizeInBytes);
 }
 } // namespace
 
 const vlm::clap::PluginDefinition& vlm::clap::getPluginDefinition()
 {
-    static const PluginDefinition definition{ &descriptor, createPluginFilter, acceptsState };
+    static const PluginDefinition definition{ &descriptor, createPluginFilter, restoreState };
     return definition;
 }
 

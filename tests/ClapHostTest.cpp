@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 
 using namespace vlm::clap;
@@ -86,6 +87,34 @@ void setParams (const HostedPlugin& p, const std::vector<std::pair<Id, double>>&
 
     OutputEventRecorder out;
     p.extension<PluginParams> (extParams)->flush (&p.get(), in.get(), out.get());
+}
+
+// A chunk in the framework's binary XML form ("VC2!", the text's length, the
+// text and a zero byte) around the given XML text.
+std::vector<std::uint8_t> binaryXmlChunk (const std::string& text)
+{
+    std::vector<std::uint8_t> chunk { 'V', 'C', '2', '!' };
+    const auto length = static_cast<std::uint32_t> (text.size());
+
+    for (int shift = 0; shift < 32; shift += 8)
+        chunk.push_back (static_cast<std::uint8_t> (length >> shift));
+
+    chunk.insert (chunk.end(), text.begin(), text.end());
+    chunk.push_back (0);
+    return chunk;
+}
+
+std::string deeplyNestedParameters (int depth)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>";
+
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+
+    return text + "</PARAMETERS>";
 }
 
 std::vector<std::uint8_t> saveState (const HostedPlugin& p)
@@ -500,6 +529,8 @@ TEST_F (ClapModule, StateThatCannotBeReadIsRefusedAndChangesNothing)
         { "truncated chunk", std::vector<std::uint8_t> (saved.begin(), saved.begin() + (long)saved.size() / 2), false },
         { "first 8 bytes", std::vector<std::uint8_t> (saved.begin(), saved.begin() + 8), false },
         { "read error after the chunk", saved, true },
+        { "another root element", binaryXmlChunk ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SOMETHING/>"), false },
+        { "XML nested too deeply to parse safely", binaryXmlChunk (deeplyNestedParameters (200000)), false },
     };
 
     for (auto& c : cases)

@@ -16,10 +16,10 @@ struct PluginDefinition
     // Makes a new processor; the layer owns it.
     juce::AudioProcessor* (*createProcessor)() = nullptr;
 
-    // Optional: whether the processor would take this state chunk. The
-    // processor's setStateInformation cannot report a refusal, so without this
-    // a chunk it ignores would be reported to the host as loaded.
-    bool (*acceptsState) (juce::AudioProcessor& processor, const void* data, int sizeInBytes) = nullptr;
+    // Optional: restores a state chunk and says whether the processor took it.
+    // setStateInformation cannot report a refusal, so without this every
+    // chunk is reported to the host as loaded.
+    bool (*restoreState) (juce::AudioProcessor& processor, const void* data, int sizeInBytes) = nullptr;
 };
 
 // Defined once by the product module.

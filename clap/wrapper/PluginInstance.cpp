@@ -435,15 +435,18 @@ bool PluginInstance::loadState (const InputStream& stream)
 
     const auto size = (int)block.getSize();
 
-    if (definition.acceptsState != nullptr && !definition.acceptsState (*processor, block.getData(), size))
-    {
-        logMessage (logWarning, "State not loaded: the plug-in does not recognise it");
-        return false;
-    }
-
     {
         const QuietScope quiet;
-        processor->setStateInformation (block.getData(), size);
+
+        if (definition.restoreState == nullptr)
+        {
+            processor->setStateInformation (block.getData(), size);
+        }
+        else if (! definition.restoreState (*processor, block.getData(), size))
+        {
+            logMessage (logWarning, "State not loaded: the plug-in does not recognise it");
+            return false;
+        }
     }
 
     if (hostParams != nullptr)
