@@ -80,21 +80,27 @@ public:
 
     void setStateInformation (const void* data, int size) override
     {
-        ++stateLoads;
-        const auto magic = std::strlen (stateMagic);
-
-        if (size == (int)(magic + 2 * sizeof (float)))
-        {
-            float values[2];
-            std::memcpy (values, static_cast<const char*> (data) + magic, sizeof (values));
-            *gain = values[0];
-            *shape = (int)values[1];
-        }
+        restore (data, size);
     }
 
-    static bool accepts (juce::AudioProcessor&, const void* data, int size)
+    bool restore (const void* data, int size)
     {
-        return size > 5 && std::memcmp (data, stateMagic, 5) == 0;
+        const auto magic = std::strlen (stateMagic);
+
+        if (size != (int)(magic + 2 * sizeof (float)) || std::memcmp (data, stateMagic, magic) != 0)
+            return false;
+
+        ++stateLoads;
+        float values[2];
+        std::memcpy (values, static_cast<const char*> (data) + magic, sizeof (values));
+        *gain = values[0];
+        *shape = (int)values[1];
+        return true;
+    }
+
+    static bool restoreState (juce::AudioProcessor& processor, const void* data, int size)
+    {
+        return static_cast<ProbeProcessor&> (processor).restore (data, size);
     }
 
     static inline ProbeProcessor* latest = nullptr;
@@ -119,7 +125,7 @@ const PluginDefinition& vlm::clap::getPluginDefinition()
 {
     static const PluginDefinition definition{ &descriptor, []() -> juce::AudioProcessor*
                                               { return new ProbeProcessor(); },
-                                              ProbeProcessor::accepts };
+                                              ProbeProcessor::restoreState };
     return definition;
 }
 
