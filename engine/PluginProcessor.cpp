@@ -1,26 +1,46 @@
 #include "engine/PluginProcessor.h"
 
 #include "engine/ParameterIDs.h"
+#include "engine/ParameterLayout.h"
+#include "engine/StateChunk.h"
 
 namespace vlm
 {
+namespace
+{
+const juce::Identifier stateType { "PARAMETERS" };
+
+// The values that the editor's Init action applies; not the same as the
+// parameters' defaults (drive and mix differ) nor as factory program 0.
+std::vector<PresetValue> makeInitValues()
+{
+    return makePresetValues (0.0f, 0.0f, 0.0f, 0.5f, 0.0f, -0.3f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.2f, 2.0f);
+}
+
+int truncateToInt (float value)
+{
+    return static_cast<int> (value);
+}
+} // namespace
+
 VelmorDeckShaverAudioProcessor::VelmorDeckShaverAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, &undoManager, "PARAMETERS", createParameterLayout())
+      parameters (*this, &undoManager, stateType, createParameterLayout()),
+      factoryPresets (createFactoryPresets())
 {
+    applyFactoryPreset (factoryPresets, parameters, 0);
+    currentPreset = 0;
+    resetSnapshots();
+
+    // Writing program 0 into the state was recorded as an undoable change;
+    // undoing it would fall back to the bare parameter defaults, a sound the
+    // user never chose.
+    undoManager.clearUndoHistory();
 }
 
 VelmorDeckShaverAudioProcessor::~VelmorDeckShaverAudioProcessor() = default;
-
-juce::AudioProcessorValueTreeState::ParameterLayout VelmorDeckShaverAudioProcessor::createParameterLayout()
-{
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParameterIDs::mode, 0 }, "Type",
-                                                              juce::StringArray { "Steel Clip", "Velmor Lift", "Club Heat", "Bass Forge", "Tape Alloy" }, 0));
-    return layout;
-}
 
 const juce::String VelmorDeckShaverAudioProcessor::getName() const
 {
@@ -42,7 +62,30 @@ float VelmorDeckShaverAudioProcessor::readRawParameterValue (const char* id) con
 {
     if (auto* value = parameters.getRawParameterValue (id))
         return value->load();
+
     return 0.0f;
+}
+
+dsp::EngineSettings VelmorDeckShaverAudioProcessor::readEngineSettings() const
+{
+    namespace id = ParameterIDs;
+
+    dsp::EngineSettings settings;
+    settings.mode = truncateToInt (readRawParameterValue (id::mode));
+    settings.inputDb = readRawParameterValue (id::input);
+    settings.drive = readRawParameterValue (id::drive);
+    settings.character = readRawParameterValue (id::character);
+    settings.tone = readRawParameterValue (id::tone);
+    settings.ceilingDb = readRawParameterValue (id::ceiling);
+    settings.mix = readRawParameterValue (id::mix);
+    settings.outputDb = readRawParameterValue (id::output);
+    settings.autoGain = readRawParameterValue (id::autoGain) > 0.5f;
+    settings.bypass = readRawParameterValue (id::bypass) > 0.5f;
+    settings.oversampling = truncateToInt (readRawParameterValue (id::oversampling));
+    settings.bias = readRawParameterValue (id::bias);
+    settings.dynamics = readRawParameterValue (id::dynamics);
+    settings.lowGuard = truncateToInt (readRawParameterValue (id::lowGuard));
+    return settings;
 }
 
 void VelmorDeckShaverAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -53,8 +96,7 @@ void VelmorDeckShaverAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
 
-    dsp::EngineSettings settings;
-    settings.mode = static_cast<int> (readRawParameterValue (ParameterIDs::mode));
+    const auto settings = readEngineSettings();
     engine.process (buffer, settings);
 }
 
@@ -63,19 +105,128 @@ juce::AudioProcessorEditor* VelmorDeckShaverAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void VelmorDeckShaverAudioProcessor::getStateInformation (juce::MemoryBlock&)
+int VelmorDeckShaverAudioProcessor::getNumPrograms()
 {
+    return getNumFactoryPresets (factoryPresets);
 }
 
-void VelmorDeckShaverAudioProcessor::setStateInformation (const void*, int)
+int VelmorDeckShaverAudioProcessor::getCurrentProgram()
 {
+    return juce::jmax (0, currentPreset.load());
+}
+
+void VelmorDeckShaverAudioProcessor::setCurrentProgram (int index)
+{
+    loadFactoryPreset (index);
+}
+
+const juce::String VelmorDeckShaverAudioProcessor::getProgramName (int index)
+{
+    return getFactoryPreset (factoryPresets, index).name;
+}
+
+void VelmorDeckShaverAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VelmorDeckShaverAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    restoreState (data, sizeInBytes);
+}
+
+bool VelmorDeckShaverAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    const auto xml = readStateChunkXml (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
+        return false;
+
+    // The restored tree keeps the state's own type even when the chunk spells
+    // the root in another case, so that later saves and preset files agree.
+    juce::ValueTree restored (stateType);
+    restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+    sanitiseParameterValues (restored, parameters);
+
+    parameters.replaceState (restored);
+    resetSnapshots();
+    currentPreset = -1;
+    return true;
 }
 
 bool VelmorDeckShaverAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();
-    return (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo())
-        && layouts.getMainInputChannelSet() == out;
+    const auto in = layouts.getMainInputChannelSet();
+    return (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo()) && in == out;
+}
+
+void VelmorDeckShaverAudioProcessor::loadFactoryPreset (int index)
+{
+    applyFactoryPreset (factoryPresets, parameters, index);
+    currentPreset = index;
+    resetSnapshots();
+}
+
+void VelmorDeckShaverAudioProcessor::applyInitState()
+{
+    for (const auto& entry : makeInitValues())
+        setPlainParameterValue (parameters, entry.parameterID, entry.value);
+
+    currentPreset = -1;
+    resetSnapshots();
+}
+
+void VelmorDeckShaverAudioProcessor::resetSnapshots()
+{
+    const auto current = parameters.copyState();
+    snapshotA = current.createCopy();
+    snapshotB = current.createCopy();
+    activeSnapshot = 0;
+}
+
+void VelmorDeckShaverAudioProcessor::storeActiveSnapshot()
+{
+    (activeSnapshot == 0 ? snapshotA : snapshotB) = parameters.copyState();
+}
+
+void VelmorDeckShaverAudioProcessor::recallActiveSnapshot()
+{
+    const auto& slot = activeSnapshot == 0 ? snapshotA : snapshotB;
+
+    if (slot.isValid())
+        parameters.replaceState (slot.createCopy());
+}
+
+void VelmorDeckShaverAudioProcessor::selectSnapshotA()
+{
+    if (activeSnapshot == 0)
+        return;
+
+    storeActiveSnapshot();
+    activeSnapshot = 0;
+    recallActiveSnapshot();
+}
+
+void VelmorDeckShaverAudioProcessor::selectSnapshotB()
+{
+    if (activeSnapshot == 1)
+        return;
+
+    storeActiveSnapshot();
+    activeSnapshot = 1;
+    recallActiveSnapshot();
+}
+
+void VelmorDeckShaverAudioProcessor::undo()
+{
+    undoManager.undo();
+}
+
+void VelmorDeckShaverAudioProcessor::redo()
+{
+    undoManager.redo();
 }
 } // namespace vlm
 

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "engine/FactoryPresets.h"
 #include "engine/dsp/SaturationEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <vector>
+
 namespace vlm
 {
+// The plug-in's audio processor: parameters, factory programs, host state,
+// Init, the two compare slots, undo, and the saturation engine.
 class VelmorDeckShaverAudioProcessor final : public juce::AudioProcessor
 {
 public:
@@ -28,25 +34,54 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // The restore behind setStateInformation; returns whether the chunk was
+    // taken, for hosts that want to know (a refused chunk changes nothing).
+    bool restoreState (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // What the editor works with. All of these run on the message thread.
+    void loadFactoryPreset (int index);
+    void selectSnapshotA();
+    void selectSnapshotB();
+    void undo();
+    void redo();
+    void applyInitState();
+    int getActiveSnapshot() const noexcept { return activeSnapshot.load(); }
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     dsp::MeterLevels& getMeterLevels() noexcept { return engine.meters; }
+    const std::vector<FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+
+    // The record that the next block hands to the engine, read from the
+    // parameters' current raw values.
+    dsp::EngineSettings readEngineSettings() const;
 
 private:
+    void resetSnapshots();
+    void storeActiveSnapshot();
+    void recallActiveSnapshot();
     float readRawParameterValue (const char* id) const;
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
+    std::vector<FactoryPreset> factoryPresets;
+    juce::ValueTree snapshotA;
+    juce::ValueTree snapshotB;
+    // Atomic because hosts may select programs or restore state on a thread
+    // other than the one the editor runs on.
+    std::atomic<int> activeSnapshot { 0 };
+    std::atomic<int> currentPreset { -1 };
     dsp::SaturationEngine engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmorDeckShaverAudioProcessor)

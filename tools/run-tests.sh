@@ -14,10 +14,12 @@ if [ -z "${DISPLAY:-}" ]; then
     Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp > /dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY="$display"
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         xdpyinfo > /dev/null 2>&1 && break
         sleep 0.1
     done
+    # Editor tests skip without a display; never let a failed start hide them.
+    xdpyinfo > /dev/null 2>&1 || { echo "The virtual display $display did not start." >&2; exit 1; }
     openbox > /dev/null 2>&1 &
     wm_pid=$!
     trap 'kill $wm_pid $xvfb_pid 2> /dev/null || true' EXIT

@@ -1,0 +1,355 @@
+#include "engine/StateChunk.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace vlm
+{
+namespace
+{
+constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!"
+
+class StructureScanner
+{
+public:
+    StructureScanner (const char* textToScan, const char* endOfText) : text (textToScan), end (endOfText) {}
+
+    // Follows the framework's parser (juce::XmlDocument) closely enough to know
+    // how deep it would recurse. Where the two could disagree the count errs
+    // high: nesting is counted at every tag that can open children, and is only
+    // lowered at a closing tag.
+    bool isSafe()
+    {
+        if (! hasOnlyPlainEntities())
+            return false;
+
+        while (text < end)
+        {
+            if (*text != '<')
+            {
+                ++text;
+                continue;
+            }
+
+            if (skipCommentOrInstruction())
+                continue;
+
+            if (startsWith ("<![CDATA["))
+            {
+                skipPast (text + 9, "]]>");
+            }
+            else if (startsWith ("<!"))
+            {
+                return false; // a document type declaration; its entities expand recursively
+            }
+            else if (startsWith ("</"))
+            {
+                depth = std::max (0, depth - 1);
+                skipPast (text + 2, ">");
+            }
+            else
+            {
+                const auto tag = readOpeningTag();
+
+                if (tag == Tag::unclear)
+                    return false;
+
+                if (tag == Tag::opensChildren && ++depth > maxStateNesting)
+                    return false;
+            }
+        }
+
+        return true;
+    }
+
+private:
+    static bool isIdentifierChar (char c)
+    {
+        const auto u = static_cast<unsigned char> (c);
+        return u >= 0x80 || std::isalnum (u) != 0 || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    static bool isSpace (char c)
+    {
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    }
+
+    bool startsWith (const char* prefix) const { return startsWithAt (text, prefix); }
+
+    bool startsWithAt (const char* position, const char* prefix) const
+    {
+        const auto length = std::strlen (prefix);
+        return static_cast<size_t> (end - position) >= length && std::memcmp (position, prefix, length) == 0;
+    }
+
+    void skipPast (const char* from, const char* terminator)
+    {
+        for (text = from; text < end; ++text)
+        {
+            if (startsWith (terminator))
+            {
+                text += std::strlen (terminator);
+                return;
+            }
+        }
+    }
+
+    bool skipCommentOrInstruction()
+    {
+        if (startsWith ("<!--"))
+            skipPast (text + 4, "-->");
+        else if (startsWith ("<?"))
+            skipPast (text + 2, "?>");
+        else
+            return false;
+
+        return true;
+    }
+
+    void skipSpaceAndComments()
+    {
+        while (text < end)
+        {
+            if (isSpace (*text))
+                ++text;
+            else if (! skipCommentOrInstruction())
+                return;
+        }
+    }
+
+    // Entities that the framework expands in place of one character. Any other
+    // ampersand sequence can make its parser skip past quotes or parse entity
+    // names as markup, so a chunk holding one is refused.
+    bool hasOnlyPlainEntities() const
+    {
+        for (auto* p = text; p < end; ++p)
+        {
+            if (*p != '&')
+                continue;
+
+            ++p;
+
+            if (startsWithAt (p, "amp;") || startsWithAt (p, "lt;") || startsWithAt (p, "gt;"))
+                continue;
+
+            if (startsWithAt (p, "quot;") || startsWithAt (p, "apos;"))
+                continue;
+
+            if (p >= end || *p != '#')
+                return false;
+
+            ++p;
+            const auto hex = p < end && (*p == 'x' || *p == 'X');
+            p += hex ? 1 : 0;
+
+            auto digits = 0;
+
+            for (; p < end && *p != ';'; ++p, ++digits)
+            {
+                const auto u = static_cast<unsigned char> (*p);
+
+                if ((hex ? std::isxdigit (u) : std::isdigit (u)) == 0)
+                    return false;
+            }
+
+            if (p >= end || digits == 0 || digits > (hex ? 8 : 12))
+                return false;
+        }
+
+        return true;
+    }
+
+    enum class Tag
+    {
+        opensChildren,
+        hasNoChildren,
+        unclear
+    };
+
+    // Reads one opening tag as the framework's parser does: only a tag whose
+    // attributes are all well formed and that ends in ">" has children read.
+    Tag readOpeningTag()
+    {
+        ++text;
+        skipSpaceAndComments();
+
+        if (text >= end || ! isIdentifierChar (*text))
+            return Tag::hasNoChildren;
+
+        for (skipIdentifier();;)
+        {
+            skipSpaceAndComments();
+
+            if (text >= end)
+                return Tag::hasNoChildren;
+
+            if (startsWith ("/>"))
+            {
+                text += 2;
+                return Tag::hasNoChildren;
+            }
+
+            if (*text == '>')
+            {
+                ++text;
+                return Tag::opensChildren;
+            }
+
+            // Outside quoted values a tag of ours is plain ASCII; elsewhere the
+            // parser's idea of white space depends on the locale.
+            if (static_cast<unsigned char> (*text) >= 0x80)
+                return Tag::unclear;
+
+            if (! isIdentifierChar (*text))
+                return Tag::hasNoChildren;
+
+            skipIdentifier();
+            skipSpaceAndComments();
+
+            if (text >= end)
+                return Tag::hasNoChildren;
+
+            if (static_cast<unsigned char> (*text) >= 0x80)
+                return Tag::unclear;
+
+            if (*text++ != '=')
+                return Tag::hasNoChildren;
+
+            skipSpaceAndComments();
+
+            if (text >= end || static_cast<unsigned char> (*text) >= 0x80)
+                return Tag::unclear;
+
+            if (*text != '"' && *text != '\'')
+                return Tag::hasNoChildren;
+
+            const auto quote = *text++;
+
+            while (text < end && *text != quote)
+                ++text;
+
+            if (text < end)
+                ++text;
+        }
+    }
+
+    void skipIdentifier()
+    {
+        while (text < end && static_cast<unsigned char> (*text) < 0x80 && isIdentifierChar (*text))
+            ++text;
+    }
+
+    const char* text;
+    const char* end;
+    int depth = 0;
+};
+
+std::optional<double> parseDecimal (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    auto digits = 0;
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    for (; p.isDigit(); ++p)
+        ++digits;
+
+    if (*p == '.')
+        for (++p; p.isDigit(); ++p)
+            ++digits;
+
+    if (digits == 0)
+        return {};
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        if (! p.isDigit())
+            return {};
+
+        while (p.isDigit())
+            ++p;
+    }
+
+    if (! p.isEmpty())
+        return {};
+
+    return trimmed.getDoubleValue();
+}
+
+std::optional<double> readPlainValue (const juce::var& value)
+{
+    if (value.isString())
+        return parseDecimal (value.toString());
+
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+        return static_cast<double> (value);
+
+    return {};
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+        return {};
+
+    const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+    if (storedLength <= 0)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto* end = text + juce::jmin (sizeInBytes - 8, storedLength);
+
+    // The framework's text stops at the first zero byte as well.
+    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, static_cast<size_t> (end - text))))
+        end = zero;
+
+    if (! StructureScanner (text, end).isSafe())
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
+void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
+{
+    static const juce::Identifier idProperty ("id");
+    static const juce::Identifier valueProperty ("value");
+
+    // The parameter state binds a parameter to any direct child carrying its
+    // identifier, whatever the child's type, so every such child is checked.
+    for (auto child : tree)
+    {
+        auto* parameter = state.getParameter (child.getProperty (idProperty).toString());
+
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        const auto plain = readPlainValue (child.getProperty (valueProperty));
+
+        if (! plain.has_value() || ! std::isfinite (*plain))
+        {
+            child.setProperty (valueProperty, fallback, nullptr);
+            continue;
+        }
+
+        const auto limited = juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), *plain);
+        const auto snapped = range.snapToLegalValue (static_cast<float> (limited));
+
+        if (limited != *plain || snapped != static_cast<float> (limited))
+            child.setProperty (valueProperty, snapped, nullptr);
+    }
+}
+} // namespace vlm

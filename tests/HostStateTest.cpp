@@ -1,0 +1,339 @@
+#include "ProcessorTestSupport.h"
+
+#include "engine/ParameterLayout.h"
+#include "engine/StateChunk.h"
+
+#include <cmath>
+#include <optional>
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace
+{
+const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+juce::MemoryBlock withStoredLength (juce::MemoryBlock block, juce::uint32 length)
+{
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<juce::uint8> (length >> (8 * i));
+
+    return block;
+}
+
+juce::MemoryBlock firstBytes (const juce::MemoryBlock& block, size_t count)
+{
+    return { block.getData(), count };
+}
+
+juce::MemoryBlock paramsChunk (const juce::String& children, const juce::String& rootTag = "PARAMETERS")
+{
+    return makeChunk (header + " <" + rootTag + ">" + children + "</" + rootTag + ">");
+}
+
+juce::String param (const juce::String& id, const juce::String& value)
+{
+    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+}
+
+juce::String repeated (const juce::String& text, int times)
+{
+    const std::string piece (text.toRawUTF8());
+    std::string result;
+    result.reserve (piece.size() * static_cast<size_t> (times));
+
+    for (int i = 0; i < times; ++i)
+        result += piece;
+
+    return juce::String::fromUTF8 (result.data(), static_cast<int> (result.size()));
+}
+
+juce::MemoryBlock randomBytes (int size, juce::int64 seed, bool withHeader)
+{
+    juce::Random random (seed);
+    juce::MemoryBlock block (static_cast<size_t> (size));
+    random.fillBitsRandomly (block.getData(), block.getSize());
+
+    if (withHeader)
+    {
+        block.copyFrom ("VC2!", 0, 4);
+        block = withStoredLength (block, static_cast<juce::uint32> (size - 9));
+    }
+
+    return block;
+}
+
+juce::MemoryBlock makeRawChunk (const std::string& text)
+{
+    auto block = makeChunk ({});
+    block.setSize (8);
+    block.append (text.data(), text.size());
+    block.append ("", 1);
+    return withStoredLength (block, static_cast<juce::uint32> (text.size()));
+}
+
+float layoutDefault (VelmorDeckShaverAudioProcessor& processor, const char* id)
+{
+    auto* parameter = processor.getParameterState().getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getDefaultValue());
+}
+
+// Every parameter finite and inside its range, both as the audio thread reads
+// it and as the next saved chunk holds it.
+void expectEveryValueUsable (VelmorDeckShaverAudioProcessor& processor)
+{
+    auto& state = processor.getParameterState();
+
+    for (const auto* id : ParameterIDs::all)
+    {
+        const auto& range = state.getParameter (id)->getNormalisableRange();
+        const auto value = plainValue (processor, id);
+        EXPECT_TRUE (std::isfinite (value)) << id;
+        EXPECT_GE (value, range.start) << id;
+        EXPECT_LE (value, range.end) << id;
+    }
+
+    const auto saved = saveState (processor);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (xml, nullptr);
+
+    for (auto* child : xml->getChildIterator())
+    {
+        if (auto* parameter = state.getParameter (child->getStringAttribute ("id")))
+        {
+            const auto value = static_cast<float> (child->getDoubleAttribute ("value"));
+            EXPECT_TRUE (std::isfinite (value));
+            EXPECT_GE (value, parameter->getNormalisableRange().start);
+            EXPECT_LE (value, parameter->getNormalisableRange().end);
+        }
+    }
+}
+} // namespace
+
+TEST (HostState, ChunkLayout)
+{
+    VelmorDeckShaverAudioProcessor processor;
+    const auto chunk = saveState (processor);
+    const auto* bytes = static_cast<const char*> (chunk.getData());
+
+    ASSERT_GT (chunk.getSize(), 9u);
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), chunk.getSize() - 9);
+    EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, static_cast<int> (chunk.getSize() - 9));
+    EXPECT_TRUE (text.startsWith (header + " <PARAMETERS>")) << text;
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumAttributes(), 0);
+    ASSERT_EQ (xml->getNumChildElements(), 14);
+
+    for (const auto* id : ParameterIDs::all)
+    {
+        SCOPED_TRACE (id);
+        const auto* child = xml->getChildByAttribute ("id", id);
+        ASSERT_NE (child, nullptr);
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_EQ (child->getNumAttributes(), 2);
+        EXPECT_EQ (child->getNumChildElements(), 0);
+        EXPECT_FLOAT_EQ (static_cast<float> (child->getDoubleAttribute ("value")), plainValue (processor, id));
+    }
+}
+
+TEST (HostState, SavingTwiceGivesTheSameChunkAndOverwritesTheBlock)
+{
+    VelmorDeckShaverAudioProcessor processor;
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::tone, 0.37f);
+
+    juce::MemoryBlock block ("left over from before, longer than nothing", 43);
+    processor.getStateInformation (block);
+    EXPECT_EQ (block, saveState (processor));
+    EXPECT_EQ (static_cast<const char*> (block.getData())[0], 'V');
+}
+
+TEST (HostState, RoundTripIntoANewInstance)
+{
+    VelmorDeckShaverAudioProcessor source;
+    source.loadFactoryPreset (23);
+    setPlainParameterValue (source.getParameterState(), ParameterIDs::drive, 0.77f);
+    setPlainParameterValue (source.getParameterState(), ParameterIDs::autoGain, 1.0f);
+    setPlainParameterValue (source.getParameterState(), ParameterIDs::lowGuard, 4.0f);
+    const auto expected = allPlainValues (source);
+
+    VelmorDeckShaverAudioProcessor restored;
+    restored.setCurrentProgram (40);
+    restored.selectSnapshotB();
+    restoreState (restored, saveState (source));
+
+    EXPECT_EQ (allPlainValues (restored), expected);
+    EXPECT_EQ (restored.getCurrentProgram(), 0);
+    EXPECT_EQ (restored.getActiveSnapshot(), 0);
+    EXPECT_EQ (saveState (restored), saveState (source));
+
+    // Both slots hold the restored sound.
+    restored.selectSnapshotB();
+    EXPECT_EQ (allPlainValues (restored), expected);
+}
+
+TEST (HostState, RootNameIsMatchedIgnoringCase)
+{
+    VelmorDeckShaverAudioProcessor processor;
+    processor.setCurrentProgram (5);
+    restoreState (processor, paramsChunk (param ("drive", "0.8"), "parameters"));
+
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::drive), 0.8f);
+
+    // The state keeps its own type, so the next chunk is written as usual.
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (saveState (processor).getData()) + 8);
+    EXPECT_TRUE (text.contains ("<PARAMETERS>")) << text;
+}
+
+TEST (HostState, PartialTreeGivesDefaultsForTheRest)
+{
+    VelmorDeckShaverAudioProcessor processor;
+    restoreState (processor, paramsChunk (param ("drive", "0.8") + param ("mode", "3")));
+
+    for (const auto* id : ParameterIDs::all)
+    {
+        const auto id_ = juce::String (id);
+        const auto expected = id_ == "drive" ? 0.8f : id_ == "mode" ? 3.0f : layoutDefault (processor, id);
+        EXPECT_FLOAT_EQ (plainValue (processor, id), expected) << id;
+    }
+}
+
+TEST (HostState, UnreadableChunksChangeNothing)
+{
+    VelmorDeckShaverAudioProcessor reference;
+    const auto good = saveState (reference);
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[3] = '?';
+
+    const std::pair<const char*, juce::MemoryBlock> chunks[] {
+        { "empty", {} },
+        { "magic and length only", firstBytes (good, 8) },
+        { "wrong magic", wrongMagic },
+        { "stored length 0", withStoredLength (good, 0) },
+        { "stored length with the top bit set", withStoredLength (good, 0x80000000u | static_cast<juce::uint32> (good.getSize() - 9)) },
+        { "text that is not XML", makeChunk ("just some words") },
+        { "another root element", makeChunk (header + " <PARAMETERSX><PARAM id=\"drive\" value=\"0.1\"/></PARAMETERSX>") },
+        { "a preset file's root", makeChunk (header + " <VelmorShaverRynPreset name=\"x\"><PARAMETERS/></VelmorShaverRynPreset>") },
+        { "truncated inside the text", firstBytes (good, good.getSize() / 2) },
+    };
+
+    for (const auto& [name, chunk] : chunks)
+    {
+        SCOPED_TRACE (name);
+        VelmorDeckShaverAudioProcessor processor;
+        processor.setCurrentProgram (5);
+        const auto slotA = allPlainValues (processor);
+        processor.selectSnapshotB();
+        processor.getUndoManager().beginNewTransaction();
+        setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
+        processor.getParameterState().copyState();
+        const auto before = allPlainValues (processor);
+
+        restoreState (processor, chunk);
+        processor.setStateInformation (nullptr, 100);
+
+        EXPECT_EQ (allPlainValues (processor), before);
+        EXPECT_EQ (processor.getCurrentProgram(), 5);
+        EXPECT_EQ (processor.getActiveSnapshot(), 1);
+        EXPECT_TRUE (processor.getUndoManager().canUndo());
+
+        processor.selectSnapshotA();
+        EXPECT_EQ (allPlainValues (processor), slotA);
+    }
+}
+
+TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock chunk;
+        std::optional<bool> accepted; // unset where either outcome is sound
+        const char* checkedID = nullptr;
+        float expected = 0.0f;
+    };
+
+    VelmorDeckShaverAudioProcessor reference;
+    reference.loadFactoryPreset (60);
+    const auto good = saveState (reference);
+    const auto deep = [] (int levels, const juce::String& open, const juce::String& close)
+    {
+        return paramsChunk (repeated (open, levels) + param ("drive", "0.4") + repeated (close, levels));
+    };
+
+    const std::vector<Case> cases {
+        { "random bytes", randomBytes (4096, 1, false), false },
+        { "random text after a valid header", randomBytes (4096, 2, true), {} },
+        { "cut one byte short of its zero", firstBytes (good, good.getSize() - 1), true, "input", -2.2f },
+        { "cut inside the closing tag", firstBytes (good, good.getSize() - 3), {} },
+        { "cut to nine bytes", firstBytes (good, 9), false },
+        { "stored length far beyond the chunk", withStoredLength (good, 0x7fffffffu), true, "input", -2.2f },
+        { "deeply nested, never closed", paramsChunk (repeated ("<a>", 200000)), false },
+        { "deeply nested and closed", deep (100000, "<a>", "</a>"), false },
+        { "nested beyond the limit", deep (maxStateNesting, "<a>", "</a>"), false },
+        { "nested within the limit", deep (maxStateNesting - 2, "<a>", "</a>"), true, "drive", 0.25f },
+        { "closing tags hidden in attribute values", deep (50000, "<a x=\"</a></a>\" y='</a>'>", "</a>"), false },
+        { "closing tags hidden in comments", deep (50000, "<a><!--</a>-->", "</a>"), false },
+        { "tags after a tag's parse error", deep (50000, "<a \"x\">", ""), false },
+        { "markup inside an unknown entity", paramsChunk ("&" + repeated ("<a>", 100000) + ";"), false },
+        { "document type with nested entities",
+          makeChunk (header + "<!DOCTYPE PARAMETERS [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><PARAMETERS>&a;</PARAMETERS>"), false },
+        { "many parameters", paramsChunk (repeated (param ("bias", "0.5"), 50000) + param ("bias", "-0.5")), true, "bias", -0.5f },
+        { "huge value text", paramsChunk (param ("tone", repeated ("7", 1 << 20))), true },
+        { "many attributes", paramsChunk ("<PARAM id=\"mix\" value=\"0.3\" " + repeated ("a=\"1\" ", 20000) + "/>"), true, "mix", 0.3f },
+        { "unknown identifiers", paramsChunk (param ("volume", "nan") + param ("Drive", "2") + param ("drive", "0.6")), true, "drive", 0.6f },
+        { "duplicate entries: the last one counts", paramsChunk (param ("drive", "0.1") + param ("drive", "0.7")), true, "drive", 0.7f },
+        { "duplicate entries, the last one broken", paramsChunk (param ("drive", "0.1") + param ("drive", "nan")), true, "drive", 0.25f },
+        { "not a number", paramsChunk (param ("ceiling", "loud")), true, "ceiling", -0.3f },
+        { "empty value", paramsChunk (param ("ceiling", "")), true, "ceiling", -0.3f },
+        { "number with trailing text", paramsChunk (param ("ceiling", "-3dB")), true, "ceiling", -0.3f },
+        { "hexadecimal", paramsChunk (param ("mix", "0x1")), true, "mix", 1.0f },
+        { "nan", paramsChunk (param ("drive", "nan")), true, "drive", 0.25f },
+        { "NaN in a choice", paramsChunk (param ("lowGuard", "NaN")), true, "lowGuard", 2.0f },
+        { "infinity", paramsChunk (param ("input", "inf")), true, "input", 0.0f },
+        { "negative infinity", paramsChunk (param ("output", "-inf")), true, "output", 0.0f },
+        { "overflows a double", paramsChunk (param ("output", "1e400")), true, "output", 0.0f },
+        { "overflows a float", paramsChunk (param ("output", "1e39")), true, "output", 12.0f },
+        { "above the range", paramsChunk (param ("input", "30")), true, "input", 24.0f },
+        { "below the range", paramsChunk (param ("ceiling", "-100")), true, "ceiling", -12.0f },
+        { "between steps", paramsChunk (param ("drive", "0.1234")), true, "drive", 0.123f },
+        { "choice between indices", paramsChunk (param ("mode", "2.6")), true, "mode", 3.0f },
+        { "choice out of range", paramsChunk (param ("oversampling", "-7")), true, "oversampling", 0.0f },
+        { "switch half way", paramsChunk (param ("bypass", "0.5")), true, "bypass", 1.0f },
+        { "white space around a number", paramsChunk (param ("mix", " 0.5 ")), true, "mix", 0.5f },
+        { "binary value", paramsChunk ("<PARAM id=\"mix\" base64:value=\"" + juce::MemoryBlock ("0.5", 3).toBase64Encoding() + "\"/>"), true, "mix", 1.0f },
+        { "value on another element type", paramsChunk ("<FOO id=\"drive\" value=\"nan\"/>"), true, "drive", 0.25f },
+        { "text inside the root", paramsChunk ("hello" + param ("drive", "0.4") + "world"), true, "drive", 0.4f },
+        { "broken UTF-8", makeRawChunk ("<PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/><X a=\"\xc3\x28 \xf0\x28\x8c\"/>\xf4</PARAMETERS>\xf0"), {} },
+        { "empty root", makeChunk (header + " <PARAMETERS/>"), true, "output", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VelmorDeckShaverAudioProcessor processor;
+        processor.setCurrentProgram (5);
+
+        restoreState (processor, c.chunk);
+
+        if (c.accepted.has_value())
+        {
+            EXPECT_EQ (processor.getCurrentProgram(), *c.accepted ? 0 : 5);
+        }
+
+        if (c.checkedID != nullptr)
+        {
+            EXPECT_NEAR (plainValue (processor, c.checkedID), c.expected, 1.0e-5f);
+        }
+
+        expectEveryValueUsable (processor);
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/ParameterIDs.h"
+#include "engine/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace vlm::test
+{
+inline float plainValue (VelmorDeckShaverAudioProcessor& processor, const char* id)
+{
+    return processor.getParameterState().getRawParameterValue (id)->load();
+}
+
+inline std::vector<float> allPlainValues (VelmorDeckShaverAudioProcessor& processor)
+{
+    std::vector<float> values;
+
+    for (const auto* id : ParameterIDs::all)
+        values.push_back (plainValue (processor, id));
+
+    return values;
+}
+
+// Plain values compared to the precision of a parameter's steps.
+inline void expectPlainValues (VelmorDeckShaverAudioProcessor& processor, const std::vector<float>& expected)
+{
+    const auto actual = allPlainValues (processor);
+    ASSERT_EQ (actual.size(), expected.size());
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (actual[i], expected[i], 1.0e-5f) << ParameterIDs::all[i];
+}
+
+inline juce::MemoryBlock saveState (VelmorDeckShaverAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+inline void restoreState (VelmorDeckShaverAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+// A chunk in the framework's binary XML form around the given text.
+inline juce::MemoryBlock makeChunk (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    const auto bytes = xmlText.toRawUTF8();
+    const auto length = std::strlen (bytes);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (length));
+    out.write (bytes, length);
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+// Counts what reaches the host through the processor's listeners.
+struct HostNotifications final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestureBegins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestureEnds; }
+
+    int changes = 0, gestureBegins = 0, gestureEnds = 0;
+};
+} // namespace vlm::test

@@ -1,0 +1,346 @@
+// Loads the built VST3 module through the framework's own VST3 hosting, as a
+// host would, and checks what the host sees. This program does not link the
+// plug-in's code: everything it learns comes through the VST3 interfaces.
+
+#include "Vst3BundlePath.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace
+{
+struct HostedParameterRow
+{
+    const char* id;
+    const char* name;
+    const char* textAtProgramZero;
+};
+
+// Host order, with the value texts that factory program 0 ("Init") shows.
+const HostedParameterRow parameterTable[] {
+    { "mode", "Type", "Tape Alloy" },
+    { "input", "Input", "-1.20" },
+    { "drive", "Drive", "0.320" },
+    { "character", "Character", "0.580" },
+    { "tone", "Tone", "-0.100" },
+    { "ceiling", "Ceiling", "-0.60" },
+    { "mix", "Mix", "0.820" },
+    { "output", "Output", "0.16" },
+    { "autoGain", "Auto Gain", "Off" },
+    { "bypass", "Bypass", "Off" },
+    { "oversampling", "Oversampling", "2x" },
+    { "bias", "Bias", "0.020" },
+    { "dynamics", "Dynamics", "0.300" },
+    { "lowGuard", "Low Guard", "60 Hz" },
+};
+
+// The framework's VST3 client derives each parameter's VST3 id from a hash of
+// its identifier string, which lets the host test tell ours from its own.
+juce::String vst3ParameterID (const char* id)
+{
+    return juce::String (static_cast<juce::uint32> (juce::String (id).hashCode()) & 0x7fffffffu);
+}
+
+juce::File bundle()
+{
+    return juce::File (VSR_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+}
+
+void pumpMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+class Vst3Host : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        formats.addDefaultFormats();
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundle().getFullPathName());
+        ASSERT_EQ (found.size(), 1) << bundle().getFullPathName();
+
+        description = *found[0];
+        juce::String error;
+        plugin = formats.createPluginInstance (description, 44100.0, 512, error);
+        ASSERT_NE (plugin, nullptr) << error;
+    }
+
+    void TearDown() override
+    {
+        plugin.reset();
+        pumpMessages();
+    }
+
+    // Ours among the host's parameters, found by their VST3 ids, in host order.
+    std::vector<juce::AudioProcessorParameter*> ourParameters() const
+    {
+        std::vector<juce::AudioProcessorParameter*> ours;
+
+        for (auto* parameter : plugin->getParameters())
+            if (auto* withID = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                for (const auto& row : parameterTable)
+                    if (withID->getParameterID() == vst3ParameterID (row.id))
+                        ours.push_back (parameter);
+
+        return ours;
+    }
+
+    std::vector<juce::String> ourValueTexts() const
+    {
+        std::vector<juce::String> texts;
+
+        for (auto* parameter : ourParameters())
+            texts.push_back (parameter->getCurrentValueAsText());
+
+        return texts;
+    }
+
+    // The parameter values inside the plug-in's own state chunk, which the host
+    // keeps as the component state of its saved state.
+    std::map<juce::String, float> stateChunkValues() const
+    {
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation (hostState);
+        const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+
+        std::map<juce::String, float> values;
+
+        if (hostXml == nullptr || hostXml->getChildByName ("IComponent") == nullptr)
+            return values;
+
+        juce::MemoryBlock component;
+        component.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText());
+
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), static_cast<int> (component.getSize())))
+            for (auto* child : xml->getChildIterator())
+                values[child->getStringAttribute ("id")] = static_cast<float> (child->getDoubleAttribute ("value"));
+
+        return values;
+    }
+
+    // Parameter changes travel with the audio; a block lets them arrive.
+    void processOneBlock (juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        plugin->processBlock (buffer, midi);
+        pumpMessages();
+    }
+
+    void processSilence()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        processOneBlock (buffer);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+} // namespace
+
+TEST_F (Vst3Host, DescribesThePlugIn)
+{
+    EXPECT_EQ (description.name, "Velmor Shaver Ryn Demo");
+    EXPECT_EQ (description.manufacturerName, "Velmor Audio");
+    EXPECT_EQ (description.version, "0.9.0");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (plugin->getName(), "Velmor Shaver Ryn Demo");
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+}
+
+TEST_F (Vst3Host, ShowsTheFourteenParametersInHostOrder)
+{
+    const auto ours = ourParameters();
+    ASSERT_EQ (ours.size(), std::size (parameterTable));
+
+    int previousIndex = -1;
+
+    for (size_t i = 0; i < ours.size(); ++i)
+    {
+        const auto& row = parameterTable[i];
+        SCOPED_TRACE (row.id);
+        EXPECT_EQ (dynamic_cast<juce::HostedAudioProcessorParameter*> (ours[i])->getParameterID(), vst3ParameterID (row.id));
+        EXPECT_EQ (ours[i]->getName (100), row.name);
+        EXPECT_EQ (ours[i]->getCurrentValueAsText(), row.textAtProgramZero);
+        EXPECT_GT (ours[i]->getParameterIndex(), previousIndex);
+        previousIndex = ours[i]->getParameterIndex();
+    }
+
+    // Whatever else the host lists is the framework's own: its bypass and
+    // program-change parameters.
+    for (auto* parameter : plugin->getParameters())
+        if (std::find (ours.begin(), ours.end(), parameter) == ours.end())
+            EXPECT_TRUE (parameter == plugin->getBypassParameter() || parameter->getName (100) == "Program") << parameter->getName (100);
+}
+
+TEST_F (Vst3Host, ChoiceAndSwitchParametersShowTheirTexts)
+{
+    const auto ours = ourParameters();
+    ASSERT_EQ (ours.size(), 14u);
+
+    const struct
+    {
+        size_t index;
+        float normalised;
+        const char* text;
+    } cases[] {
+        { 0, 0.0f, "Steel Clip" },
+        { 0, 0.25f, "Velmor Lift" },
+        { 0, 0.5f, "Club Heat" },
+        { 0, 0.75f, "Bass Forge" },
+        { 8, 1.0f, "On" },
+        { 10, 0.0f, "Off" },
+        { 10, 1.0f, "4x" },
+        { 13, 0.25f, "40 Hz" },
+        { 13, 1.0f, "120 Hz" },
+        { 1, 1.0f, "24.00" },
+        { 7, 0.0f, "-24.00" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (ours[c.index]->getText (c.normalised, 100), c.text);
+    }
+}
+
+TEST_F (Vst3Host, ListsAndSelectsTheSeventyPrograms)
+{
+    ASSERT_EQ (plugin->getNumPrograms(), 70);
+    EXPECT_EQ (plugin->getProgramName (0), "Init");
+    EXPECT_EQ (plugin->getProgramName (13), "Lead Edge Cutter");
+    EXPECT_EQ (plugin->getProgramName (37), "Snare Heat Crack");
+    EXPECT_EQ (plugin->getProgramName (69), "FX Warm Bloom");
+
+    for (int i = 0; i < 70; ++i)
+        EXPECT_TRUE (plugin->getProgramName (i).isNotEmpty()) << i;
+
+    EXPECT_EQ (plugin->getCurrentProgram(), 0);
+
+    EXPECT_NEAR (stateChunkValues()["drive"], 0.32f, 1.0e-5f);
+
+    // Outside an editor the framework's VST3 client on Linux reports the new
+    // values from its own message thread, which the host does not take into
+    // its parameter cache; the plug-in's state shows them at once.
+    plugin->setCurrentProgram (13);
+    EXPECT_EQ (plugin->getCurrentProgram(), 13);
+
+    auto values = stateChunkValues();
+    EXPECT_EQ (values["mode"], 0.0f);
+    EXPECT_NEAR (values["input"], -1.5f, 1.0e-5f);
+    EXPECT_NEAR (values["drive"], 0.42f, 1.0e-5f);
+    EXPECT_NEAR (values["output"], 0.2f, 1.0e-5f);
+    EXPECT_EQ (values["oversampling"], 2.0f);
+
+    // A host that reloads the state reads the program's values back.
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    pumpMessages();
+
+    const auto texts = ourValueTexts();
+    ASSERT_EQ (texts.size(), 14u);
+    EXPECT_EQ (texts[0], "Steel Clip");
+    EXPECT_EQ (texts[1], "-1.50");
+    EXPECT_EQ (texts[2], "0.420");
+    EXPECT_EQ (texts[7], "0.20");
+    EXPECT_EQ (texts[10], "4x");
+}
+
+TEST_F (Vst3Host, StateSurvivesSaveAndRestore)
+{
+    const auto ours = ourParameters();
+    ASSERT_EQ (ours.size(), 14u);
+
+    const auto setAll = [&ours] (float normalised)
+    {
+        for (auto* parameter : ours)
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (normalised);
+            parameter->endChangeGesture();
+        }
+
+        pumpMessages();
+    };
+
+    plugin->prepareToPlay (44100.0, 256);
+    setAll (0.75f);
+    processSilence();
+
+    const auto savedTexts = ourValueTexts();
+    const auto savedValues = stateChunkValues();
+    EXPECT_EQ (savedTexts[0], "Bass Forge");
+    EXPECT_NEAR (savedValues.at ("drive"), 0.75f, 1.0e-5f);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    setAll (0.25f);
+    processSilence();
+    ASSERT_NE (ourValueTexts(), savedTexts);
+
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    pumpMessages();
+    EXPECT_EQ (ourValueTexts(), savedTexts);
+    EXPECT_EQ (stateChunkValues(), savedValues);
+}
+
+TEST_F (Vst3Host, AcceptsMatchingMonoOrStereoOnly)
+{
+    using Set = juce::AudioChannelSet;
+
+    const struct
+    {
+        const char* name;
+        Set in, out;
+        bool supported;
+    } cases[] {
+        { "stereo", Set::stereo(), Set::stereo(), true },
+        { "mono", Set::mono(), Set::mono(), true },
+        { "mono to stereo", Set::mono(), Set::stereo(), false },
+        { "stereo to mono", Set::stereo(), Set::mono(), false },
+        { "5.1", Set::create5point1(), Set::create5point1(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.supported);
+    }
+}
+
+TEST_F (Vst3Host, ProcessesABlockWithoutLatency)
+{
+    plugin->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, 0.5f * std::sin (0.05f * static_cast<float> (i)));
+
+    processOneBlock (buffer);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << channel << " " << i;
+
+    plugin->releaseResources();
+}
