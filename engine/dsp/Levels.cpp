@@ -8,23 +8,38 @@ void measureLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& 
 {
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
-    auto maxMagnitude = 0.0f;
-    auto sumOfSquares = 0.0;
+
+    // Four running sums and maxima, so that the additions do not wait on each
+    // other; the squares are exact in double, so only the sums' rounding moves.
+    float maxima[4] {};
+    double sums[4] {};
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
+        int i = 0;
 
-        for (int i = 0; i < numSamples; ++i)
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto x = samples[i + k];
+                maxima[k] = juce::jmax (maxima[k], std::abs (x));
+                sums[k] += static_cast<double> (x) * static_cast<double> (x);
+            }
+        }
+
+        for (; i < numSamples; ++i)
         {
             const auto x = samples[i];
-            maxMagnitude = juce::jmax (maxMagnitude, std::abs (x));
-            sumOfSquares += static_cast<double> (x) * static_cast<double> (x);
+            maxima[0] = juce::jmax (maxima[0], std::abs (x));
+            sums[0] += static_cast<double> (x) * static_cast<double> (x);
         }
     }
 
     const auto count = static_cast<double> (numChannels) * static_cast<double> (numSamples);
-    peak = maxMagnitude;
+    const auto sumOfSquares = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    peak = juce::jmax (juce::jmax (maxima[0], maxima[1]), juce::jmax (maxima[2], maxima[3]));
     rms = count > 0.0 ? static_cast<float> (std::sqrt (sumOfSquares / count)) : 0.0f;
 }
 

@@ -11,9 +11,8 @@
 #endif
 
 // Four single-precision lanes (SSE2, so plain x86-64) and the tanh and atan the
-// saturation curves need, for the modes' block loops. A stereo block runs its
-// two channels side by side in lanes 0 and 1; a stateless curve runs four
-// samples at once.
+// saturation curves need, for the modes' block loops (see StatefulMode.h and
+// SteelClipMode.h).
 //
 // tanhOf and atanOf go through SLEEF's 4-lane functions when the library is
 // available (they choose the best instruction set at run time and stay within
@@ -72,13 +71,6 @@ inline F4 isFinite (F4 x) noexcept
 inline F4 loadLanes (const float* values) noexcept { return _mm_loadu_ps (values); }
 inline void storeLanes (float* values, F4 x) noexcept { _mm_storeu_ps (values, x.v); }
 
-inline float lane (F4 x, int index) noexcept
-{
-    alignas (16) float values[4];
-    _mm_store_ps (values, x.v);
-    return values[index];
-}
-
 inline F4 tanhOf (F4 x) noexcept
 {
 #if VSR_HAVE_SLEEF
@@ -114,32 +106,4 @@ inline float maximum (float a, float b) noexcept { return std::max (a, b); }
 inline float absolute (float x) noexcept { return std::abs (x); }
 inline float tanhOf (float x) noexcept { return std::tanh (x); }
 inline float atanOf (float x) noexcept { return std::atan (x); }
-
-// tanh (or atan) of two values whose lanes 2 and 3 carry nothing: one vector
-// call covers both. A frame of at most two channels uses these.
-inline void tanhOfPair (F4& a, F4& b) noexcept
-{
-    const F4 both = tanhOf (_mm_movelh_ps (a.v, b.v));
-    a = both;
-    b = _mm_movehl_ps (both.v, both.v);
-}
-
-inline void atanOfPair (F4& a, F4& b) noexcept
-{
-    const F4 both = atanOf (_mm_movelh_ps (a.v, b.v));
-    a = both;
-    b = _mm_movehl_ps (both.v, both.v);
-}
-
-inline void tanhOfPair (float& a, float& b) noexcept
-{
-    a = std::tanh (a);
-    b = std::tanh (b);
-}
-
-inline void atanOfPair (float& a, float& b) noexcept
-{
-    a = std::atan (a);
-    b = std::atan (b);
-}
 } // namespace vlm::dsp

@@ -1,0 +1,261 @@
+// CPU cost of the whole signal path, measured against a floor reference in the
+// same run: std::tanh on every sample inside the same 4x oversampler set-up.
+// Ratios to that floor hold on a noisy or slower machine where absolute
+// figures do not.
+
+#include "bench/PinkNoise.h"
+#include "engine/FactoryPresets.h"
+#include "engine/ParameterIDs.h"
+#include "engine/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int signalSeconds = 10;
+constexpr int signalLength = static_cast<int> (sampleRate) * signalSeconds;
+
+const juce::AudioBuffer<float>& pinkNoise (int numChannels)
+{
+    static const auto stereo = vlm::bench::makePinkNoise (2, signalLength, -12.0f);
+    static const auto mono = vlm::bench::makePinkNoise (1, signalLength, -12.0f);
+    return numChannels == 1 ? mono : stereo;
+}
+
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double (ts.tv_sec) + double (ts.tv_nsec) * 1.0e-9;
+}
+
+// Floor figures from every repetition of the reference, so each case can
+// report its ratio to the median.
+std::vector<double>& floorNanosPerSample()
+{
+    static std::vector<double> values;
+    return values;
+}
+
+double floorMedian()
+{
+    auto values = floorNanosPerSample();
+    if (values.empty())
+        return 0.0;
+    std::nth_element (values.begin(), values.begin() + long (values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs `processWholeSignal` once per iteration over the 10 s signal and sets
+// the counters every case reports.
+template <typename Process>
+double measure (benchmark::State& state, int numChannels, Process&& processWholeSignal)
+{
+    double cpuSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto start = threadCpuSeconds();
+        processWholeSignal();
+        cpuSeconds += threadCpuSeconds() - start;
+    }
+
+    const auto iterations = double (state.iterations());
+    const auto nsPerSample = cpuSeconds * 1.0e9 / (iterations * signalLength * numChannels);
+    state.counters["ns_per_sample_ch"] = nsPerSample;
+    state.counters["realtime_factor"] = cpuSeconds / (iterations * signalSeconds);
+
+    if (const auto floor = floorMedian(); floor > 0.0)
+        state.counters["floor_ratio"] = nsPerSample / floor;
+
+    return nsPerSample;
+}
+
+void FloorReference_Tanh4x (benchmark::State& state)
+{
+    constexpr int numChannels = 2;
+    juce::dsp::Oversampling<float> oversampler (numChannels);
+    oversampler.clearOversamplingStages();
+    for (int stage = 0; stage < 2; ++stage)
+        oversampler.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                          0.12f, -90.0f, 0.12f, -90.0f);
+    oversampler.initProcessing (blockSize);
+    oversampler.reset();
+
+    const auto& signal = pinkNoise (numChannels);
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+
+    const auto nsPerSample = measure (state, numChannels, [&]
+    {
+        for (int start = 0; start < signalLength; start += blockSize)
+        {
+            for (int channel = 0; channel < numChannels; ++channel)
+                block.copyFrom (channel, 0, signal, channel, start, blockSize);
+
+            juce::dsp::AudioBlock<float> hostBlock (block);
+            auto up = oversampler.processSamplesUp (hostBlock);
+
+            for (size_t channel = 0; channel < up.getNumChannels(); ++channel)
+            {
+                auto* samples = up.getChannelPointer (channel);
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    samples[i] = std::tanh (samples[i]);
+            }
+
+            oversampler.processSamplesDown (hostBlock);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+    });
+
+    floorNanosPerSample().push_back (nsPerSample);
+}
+
+// A prepared processor with one factory program applied, processing the
+// pink-noise signal in host-sized blocks through the real processBlock.
+struct ProcessorRig
+{
+    ProcessorRig (int numChannels)
+        : channels (numChannels)
+    {
+        const auto layout = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (layout);
+        buses.outputBuses.add (layout);
+        processor.setBusesLayout (buses);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    void setPlain (const char* id, float value)
+    {
+        if (auto* parameter = processor.getParameterState().getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    void processWholeSignal()
+    {
+        const auto& signal = pinkNoise (channels);
+        for (int start = 0; start < signalLength; start += blockSize)
+        {
+            for (int channel = 0; channel < channels; ++channel)
+                block.copyFrom (channel, 0, signal, channel, start, blockSize);
+            processor.processBlock (block, midi);
+        }
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    int channels;
+    vlm::VelmorDeckShaverAudioProcessor processor;
+    juce::AudioBuffer<float> block { channels, blockSize };
+    juce::MidiBuffer midi;
+};
+
+// The factory program of this mode with the highest drive.
+int mostDrivenProgram (int mode)
+{
+    const auto presets = vlm::createFactoryPresets();
+    int best = -1;
+    float bestDrive = -1.0f;
+
+    for (int index = 0; index < int (presets.size()); ++index)
+    {
+        const auto& values = presets[size_t (index)].values;
+        if (int (vlm::findPresetValue (values, vlm::ParameterIDs::mode, -1.0f)) != mode)
+            continue;
+        if (const auto drive = vlm::findPresetValue (values, vlm::ParameterIDs::drive, 0.0f); drive > bestDrive)
+        {
+            best = index;
+            bestDrive = drive;
+        }
+    }
+
+    return best;
+}
+
+void ProcessBlock (benchmark::State& state, int mode, int oversampling, int numChannels)
+{
+    ProcessorRig rig (numChannels);
+    if (const auto program = mostDrivenProgram (mode); program >= 0)
+        rig.processor.setCurrentProgram (program);
+    rig.setPlain (vlm::ParameterIDs::mode, float (mode));
+    rig.setPlain (vlm::ParameterIDs::oversampling, float (oversampling));
+    rig.setPlain (vlm::ParameterIDs::bypass, 0.0f);
+
+    measure (state, numChannels, [&] { rig.processWholeSignal(); });
+}
+
+void ProcessBlock_Bypass (benchmark::State& state)
+{
+    ProcessorRig rig (2);
+    rig.setPlain (vlm::ParameterIDs::bypass, 1.0f);
+    measure (state, 2, [&] { rig.processWholeSignal(); });
+}
+
+void ConstructProcessor (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        vlm::VelmorDeckShaverAudioProcessor processor;
+        benchmark::DoNotOptimize (&processor);
+    }
+}
+
+void StateSaveAndRestore (benchmark::State& state)
+{
+    vlm::VelmorDeckShaverAudioProcessor processor;
+    juce::MemoryBlock chunk;
+
+    for (auto _ : state)
+    {
+        processor.getStateInformation (chunk);
+        processor.setStateInformation (chunk.getData(), int (chunk.getSize()));
+    }
+}
+
+void ProgramChange (benchmark::State& state)
+{
+    vlm::VelmorDeckShaverAudioProcessor processor;
+    int program = 0;
+
+    for (auto _ : state)
+    {
+        processor.setCurrentProgram (program);
+        program = (program + 1) % processor.getNumPrograms();
+    }
+}
+
+const char* const modeNames[] = { "SteelClip", "VelmorLift", "ClubHeat", "BassForge", "TapeAlloy" };
+const char* const oversamplingNames[] = { "Off", "2x", "4x" };
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    benchmark::Initialize (&argc, argv);
+
+    benchmark::RegisterBenchmark ("FloorReference/Tanh4x/stereo", FloorReference_Tanh4x)->Unit (benchmark::kMillisecond);
+
+    for (int mode = 0; mode < 5; ++mode)
+        for (int oversampling = 0; oversampling < 3; ++oversampling)
+            benchmark::RegisterBenchmark ((juce::String ("ProcessBlock/") + modeNames[mode] + "/" + oversamplingNames[oversampling] + "/stereo").toRawUTF8(),
+                                          ProcessBlock, mode, oversampling, 2)
+                ->Unit (benchmark::kMillisecond);
+
+    // Bass Forge evaluates the most tanh and atan per sample (three and two).
+    benchmark::RegisterBenchmark ("ProcessBlock/BassForge/4x/mono", ProcessBlock, 3, 2, 1)->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("ProcessBlock/Bypass/stereo", ProcessBlock_Bypass)->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("ConstructProcessor", ConstructProcessor)->Unit (benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark ("StateSaveAndRestore", StateSaveAndRestore)->Unit (benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark ("ProgramChange", ProgramChange)->Unit (benchmark::kMicrosecond);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
