@@ -3,21 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include <emmintrin.h>
 
-#if VSR_HAVE_SLEEF
- #include <sleef.h>
-#endif
 
 // Four single-precision lanes (SSE2, so plain x86-64) and the tanh and atan the
 // saturation curves need, for the modes' block loops (see StatefulMode.h and
 // SteelClipMode.h).
-//
-// tanhOf and atanOf go through SLEEF's 4-lane functions when the library is
-// available (they choose the best instruction set at run time and stay within
-// a few units in the last place of std::tanh / std::atan), through the
-// standard functions lane by lane otherwise.
 namespace vlm::dsp
 {
 struct F4
@@ -63,38 +56,78 @@ inline F4 signOf (F4 x) noexcept
 
 inline F4 isFinite (F4 x) noexcept
 {
-    const auto exponent = _mm_set1_epi32 (0x7f800000);
-    const auto bits = _mm_and_si128 (_mm_castps_si128 (x.v), exponent);
-    return _mm_andnot_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (bits, exponent)), _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+    return _mm_cmple_ps (absolute (x).v, _mm_set1_ps (std::numeric_limits<float>::max()));
 }
 
 inline F4 loadLanes (const float* values) noexcept { return _mm_loadu_ps (values); }
 inline void storeLanes (float* values, F4 x) noexcept { _mm_storeu_ps (values, x.v); }
 
+// tanh and atan over four lanes, inline, from the classic single-precision
+// minimax polynomials: within a few units in the last place of the standard
+// functions, the same results on every platform, and no call that would
+// stall the surrounding vector code.
+inline F4 exponentOfPositive (F4 x) noexcept
+{
+    // e^x = 2^n * e^r with n = round (x / ln 2) and |r| <= ln 2 / 2; x lies in [0, 88].
+    const auto n = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (x.v, _mm_set1_ps (1.44269504088896341f)), _mm_set1_ps (0.5f)));
+    const auto nf = _mm_cvtepi32_ps (n);
+    auto r = _mm_sub_ps (x.v, _mm_mul_ps (nf, _mm_set1_ps (0.693359375f)));
+    r = _mm_sub_ps (r, _mm_mul_ps (nf, _mm_set1_ps (-2.12194440e-4f)));
+
+    const F4 rr = r;
+    F4 p = 1.9875691500e-4f;
+    p = p * rr + 1.3981999507e-3f;
+    p = p * rr + 8.3334519073e-3f;
+    p = p * rr + 4.1665795894e-2f;
+    p = p * rr + 1.6666665459e-1f;
+    p = p * rr + 5.0000001201e-1f;
+    const F4 er = p * (rr * rr) + rr + 1.0f;
+
+    const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n, _mm_set1_epi32 (127)), 23));
+    return _mm_mul_ps (er.v, scale);
+}
+
 inline F4 tanhOf (F4 x) noexcept
 {
-#if VSR_HAVE_SLEEF
-    return Sleef_tanhf4_u35 (x.v);
-#else
-    alignas (16) float values[4];
-    _mm_store_ps (values, x.v);
-    for (auto& value : values)
-        value = std::tanh (value);
-    return _mm_load_ps (values);
-#endif
+    const auto z = minimum (absolute (x), 9.0f);
+
+    // Small arguments: an odd polynomial.
+    const auto zz = x * x;
+    F4 p = -5.70498872745e-3f;
+    p = p * zz + 2.06390887954e-2f;
+    p = p * zz - 5.37397155531e-2f;
+    p = p * zz + 1.33314422036e-1f;
+    p = p * zz - 3.33332819422e-1f;
+    const auto small = p * zz * x + x;
+
+    // Otherwise 1 - 2 / (e^2z + 1), with the sign of x.
+    const auto large = F4 (1.0f) - F4 (2.0f) / (exponentOfPositive (z + z) + 1.0f);
+    const auto signedLarge = F4 (_mm_or_ps (large.v, _mm_and_ps (x.v, _mm_set1_ps (-0.0f))));
+
+    return select (lessThan (z, 0.625f), small, signedLarge);
 }
 
 inline F4 atanOf (F4 x) noexcept
 {
-#if VSR_HAVE_SLEEF
-    return Sleef_atanf4_u35 (x.v);
-#else
-    alignas (16) float values[4];
-    _mm_store_ps (values, x.v);
-    for (auto& value : values)
-        value = std::atan (value);
-    return _mm_load_ps (values);
-#endif
+    const auto sign = _mm_and_ps (x.v, _mm_set1_ps (-0.0f));
+    const auto a = absolute (x);
+
+    // Reduce to |t| <= tan (pi / 8): beyond tan (3 pi / 8) through -1/a and pi/2,
+    // between through (a - 1) / (a + 1) and pi/4.
+    const auto beyond = greaterThan (a, 2.414213562373095f);
+    const auto between = _mm_andnot_ps (beyond.v, greaterThan (a, 0.4142135623730950f).v);
+    const auto numerator = select (beyond, -1.0f, select (between, a - 1.0f, a));
+    const auto denominator = select (beyond, a, select (between, a + 1.0f, 1.0f));
+    const auto t = numerator / denominator;
+    const auto offset = select (beyond, 1.5707963267948966f, select (between, 0.7853981633974483f, 0.0f));
+
+    const auto z = t * t;
+    F4 p = 8.05374449538e-2f;
+    p = p * z - 1.38776856032e-1f;
+    p = p * z + 1.99777106478e-1f;
+    p = p * z - 3.33329491539e-1f;
+    const auto y = offset + (p * z * t + t);
+    return _mm_or_ps (y.v, sign);
 }
 
 // The scalar forms, so that one chain template serves the plain per-sample path

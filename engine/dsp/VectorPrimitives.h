@@ -15,9 +15,10 @@ inline F4 finiteOrZero (F4 x) noexcept
     return _mm_and_ps (isFinite (x).v, x.v);
 }
 
+// v < lo ? lo : (v > hi ? hi : v), NaN passing through, as a maximum and a minimum.
 inline F4 clampTo (F4 v, F4 lo, F4 hi) noexcept
 {
-    return select (lessThan (v, lo), lo, select (greaterThan (v, hi), hi, v));
+    return minimum (maximum (v, lo), hi);
 }
 
 inline F4 clamp01 (F4 v) noexcept
