@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace vlm::dsp
 {
 void measureLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& rms) noexcept
@@ -9,37 +11,50 @@ void measureLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& 
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
 
-    // Four running sums and maxima, so that the additions do not wait on each
-    // other; the squares are exact in double, so only the sums' rounding moves.
-    float maxima[4] {};
-    double sums[4] {};
+    // Eight running sums and four running maxima, so that the additions do not
+    // wait on each other; the squares are exact in double, so only the sums'
+    // rounding moves. A NaN sample leaves the peak alone, as in a plain loop.
+    auto maxima = _mm_setzero_ps();
+    __m128d sums[4] { _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd() };
+    auto tailMaximum = 0.0f;
+    auto tailSum = 0.0;
+    const auto signBit = _mm_set1_ps (-0.0f);
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
         int i = 0;
 
-        for (; i + 4 <= numSamples; i += 4)
+        for (; i + 8 <= numSamples; i += 8)
         {
+            const auto a = _mm_loadu_ps (samples + i);
+            const auto b = _mm_loadu_ps (samples + i + 4);
+            maxima = _mm_max_ps (_mm_andnot_ps (signBit, a), maxima);
+            maxima = _mm_max_ps (_mm_andnot_ps (signBit, b), maxima);
+
+            const __m128d parts[4] { _mm_cvtps_pd (a), _mm_cvtps_pd (_mm_movehl_ps (a, a)),
+                                     _mm_cvtps_pd (b), _mm_cvtps_pd (_mm_movehl_ps (b, b)) };
+
             for (int k = 0; k < 4; ++k)
-            {
-                const auto x = samples[i + k];
-                maxima[k] = juce::jmax (maxima[k], std::abs (x));
-                sums[k] += static_cast<double> (x) * static_cast<double> (x);
-            }
+                sums[k] = _mm_add_pd (sums[k], _mm_mul_pd (parts[k], parts[k]));
         }
 
         for (; i < numSamples; ++i)
         {
             const auto x = samples[i];
-            maxima[0] = juce::jmax (maxima[0], std::abs (x));
-            sums[0] += static_cast<double> (x) * static_cast<double> (x);
+            tailMaximum = juce::jmax (tailMaximum, std::abs (x));
+            tailSum += static_cast<double> (x) * static_cast<double> (x);
         }
     }
 
+    alignas (16) float laneMaxima[4];
+    _mm_store_ps (laneMaxima, maxima);
+    alignas (16) double laneSums[2];
+    _mm_store_pd (laneSums, _mm_add_pd (_mm_add_pd (sums[0], sums[1]), _mm_add_pd (sums[2], sums[3])));
+
     const auto count = static_cast<double> (numChannels) * static_cast<double> (numSamples);
-    const auto sumOfSquares = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-    peak = juce::jmax (juce::jmax (maxima[0], maxima[1]), juce::jmax (maxima[2], maxima[3]));
+    const auto sumOfSquares = (laneSums[0] + laneSums[1]) + tailSum;
+    peak = juce::jmax (juce::jmax (juce::jmax (laneMaxima[0], laneMaxima[1]), juce::jmax (laneMaxima[2], laneMaxima[3])), tailMaximum);
     rms = count > 0.0 ? static_cast<float> (std::sqrt (sumOfSquares / count)) : 0.0f;
 }
 
