@@ -4,24 +4,49 @@
 
 namespace vlm::dsp
 {
+namespace
+{
+    inline float blockOne (DcBlockerState& state, float coefficient, float sample) noexcept
+    {
+        const auto x = std::isfinite (sample) ? sample : 0.0f;
+        const auto y = coefficient * state.y1 + (x - state.x1);
+        state.x1 = x;
+        state.y1 = y;
+        return y;
+    }
+} // namespace
+
 void applyDcBlocker (std::vector<DcBlockerState>& states, float coefficient, juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numChannels = juce::jmin (static_cast<int> (states.size()), buffer.getNumChannels());
     const auto numSamples = buffer.getNumSamples();
+    int channel = 0;
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    // Two channels per pass, so that their independent recursions overlap.
+    for (; channel + 1 < numChannels; channel += 2)
+    {
+        auto* first = buffer.getWritePointer (channel);
+        auto* second = buffer.getWritePointer (channel + 1);
+        auto firstState = states[static_cast<size_t> (channel)];
+        auto secondState = states[static_cast<size_t> (channel + 1)];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            first[i] = blockOne (firstState, coefficient, first[i]);
+            second[i] = blockOne (secondState, coefficient, second[i]);
+        }
+
+        states[static_cast<size_t> (channel)] = firstState;
+        states[static_cast<size_t> (channel + 1)] = secondState;
+    }
+
+    for (; channel < numChannels; ++channel)
     {
         auto* samples = buffer.getWritePointer (channel);
         auto state = states[static_cast<size_t> (channel)];
 
         for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
-            const auto y = coefficient * state.y1 + (x - state.x1);
-            state.x1 = x;
-            state.y1 = y;
-            samples[i] = y;
-        }
+            samples[i] = blockOne (state, coefficient, samples[i]);
 
         states[static_cast<size_t> (channel)] = state;
     }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace vlm::dsp
 {
 namespace
@@ -67,12 +69,34 @@ float applyCeilingClip (GainRamp& ceiling, juce::AudioBuffer<float>& buffer) noe
     if (! ceiling.isSmoothing())
     {
         const auto level = ceiling.getTargetValue();
+        const auto whole = numSamples - numSamples % 4;
+
+        // Four samples at a time with the same comparisons as the scalar steps;
+        // a clipped sample's ratio is worked out whether or not it is the largest.
+        const auto upper = _mm_set1_ps (level);
+        const auto lower = _mm_set1_ps (-level);
+        const auto floorLanes = _mm_set1_ps (clipFloor);
+        const auto signBit = _mm_set1_ps (-0.0f);
+        auto ratios = _mm_set1_ps (1.0f);
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
             auto* samples = channels[channel];
 
-            for (int i = 0; i < numSamples; ++i)
+            for (int i = 0; i < whole; i += 4)
+            {
+                const auto x = _mm_loadu_ps (samples + i);
+                const auto belowLower = _mm_cmplt_ps (x, lower);
+                const auto y = _mm_or_ps (_mm_and_ps (belowLower, lower), _mm_andnot_ps (belowLower, _mm_min_ps (x, upper)));
+                const auto absX = _mm_andnot_ps (signBit, x);
+                const auto absY = _mm_andnot_ps (signBit, y);
+                const auto clipped = _mm_and_ps (_mm_cmplt_ps (absY, absX), _mm_cmpgt_ps (absX, floorLanes));
+                const auto ratio = _mm_div_ps (absX, _mm_max_ps (absY, floorLanes));
+                ratios = _mm_max_ps (_mm_and_ps (clipped, ratio), ratios);
+                _mm_storeu_ps (samples + i, y);
+            }
+
+            for (int i = whole; i < numSamples; ++i)
             {
                 const auto x = samples[i];
                 const auto y = clipToLevel (x, level);
@@ -80,6 +104,12 @@ float applyCeilingClip (GainRamp& ceiling, juce::AudioBuffer<float>& buffer) noe
                 samples[i] = y;
             }
         }
+
+        alignas (16) float laneRatios[4];
+        _mm_store_ps (laneRatios, ratios);
+
+        for (const auto ratio : laneRatios)
+            maxRatio = juce::jmax (maxRatio, ratio);
     }
     else
     {
