@@ -192,6 +192,10 @@ private:
             _mm_storeu_ps (shaped + j, self().shaper (front).v);
         }
 
+        // The results go to a local array first: stores into the host's buffer
+        // could alias the mode's values and would make the loop reload them.
+        alignas (16) float results[2][chunkLength];
+
         for (int i = 0; i < length; ++i)
         {
             F4 fields[frontFields];
@@ -202,11 +206,14 @@ private:
             Front front;
             std::memcpy (&front, fields, sizeof (Front));
             const F4 out = self().back (loadEntry (shaped + i * numChannels), front, lanes);
-            _mm_store_ss (left + i, out.v);
-
-            if (right != nullptr)
-                _mm_store_ss (right + i, _mm_shuffle_ps (out.v, out.v, _MM_SHUFFLE (1, 1, 1, 1)));
+            _mm_store_ss (results[0] + i, out.v);
+            _mm_store_ss (results[1] + i, _mm_shuffle_ps (out.v, out.v, _MM_SHUFFLE (1, 1, 1, 1)));
         }
+
+        std::copy (results[0], results[0] + length, left);
+
+        if (right != nullptr)
+            std::copy (results[1], results[1] + length, right);
     }
     static constexpr size_t fieldCount = sizeof (ChannelState) / sizeof (float);
 
