@@ -63,48 +63,34 @@ inline F4 loadLanes (const float* values) noexcept { return _mm_loadu_ps (values
 inline void storeLanes (float* values, F4 x) noexcept { _mm_storeu_ps (values, x.v); }
 
 // tanh and atan over four lanes, inline, from the classic single-precision
-// minimax polynomials: within a few units in the last place of the standard
-// functions, the same results on every platform, and no call that would
-// stall the surrounding vector code.
-inline F4 exponentOfPositive (F4 x) noexcept
-{
-    // e^x = 2^n * e^r with n = round (x / ln 2) and |r| <= ln 2 / 2; x lies in [0, 88].
-    const auto n = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (x.v, _mm_set1_ps (1.44269504088896341f)), _mm_set1_ps (0.5f)));
-    const auto nf = _mm_cvtepi32_ps (n);
-    auto r = _mm_sub_ps (x.v, _mm_mul_ps (nf, _mm_set1_ps (0.693359375f)));
-    r = _mm_sub_ps (r, _mm_mul_ps (nf, _mm_set1_ps (-2.12194440e-4f)));
-
-    const F4 rr = r;
-    F4 p = 1.9875691500e-4f;
-    p = p * rr + 1.3981999507e-3f;
-    p = p * rr + 8.3334519073e-3f;
-    p = p * rr + 4.1665795894e-2f;
-    p = p * rr + 1.6666665459e-1f;
-    p = p * rr + 5.0000001201e-1f;
-    const F4 er = p * (rr * rr) + rr + 1.0f;
-
-    const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n, _mm_set1_epi32 (127)), 23));
-    return _mm_mul_ps (er.v, scale);
-}
-
+// minimax polynomials for e^x and atan: within about 1e-7 of the standard
+// functions, the same results on every platform, and no call that would stall
+// the surrounding vector code.
+// tanh (z) = (e^2z - 1) / (e^2z + 1) for z = |x| (at most 9, where tanh is 1 in
+// single precision), with e^2z - 1 formed as 2^n * (e^r - 1) + (2^n - 1), n the
+// nearest integer to 2z / ln 2: no cancellation near 0, so small arguments keep
+// their relative accuracy.
 inline F4 tanhOf (F4 x) noexcept
 {
     const auto z = minimum (absolute (x), 9.0f);
+    const auto t = z + z;
 
-    // Small arguments: an odd polynomial.
-    const auto zz = x * x;
-    F4 p = -5.70498872745e-3f;
-    p = p * zz + 2.06390887954e-2f;
-    p = p * zz - 5.37397155531e-2f;
-    p = p * zz + 1.33314422036e-1f;
-    p = p * zz - 3.33332819422e-1f;
-    const auto small = p * zz * x + x;
+    const auto n = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (t.v, _mm_set1_ps (1.44269504088896341f)), _mm_set1_ps (0.5f)));
+    const F4 nf = _mm_cvtepi32_ps (n);
+    const auto r = (t - nf * 0.693359375f) - nf * -2.12194440e-4f;
 
-    // Otherwise 1 - 2 / (e^2z + 1), with the sign of x.
-    const auto large = F4 (1.0f) - F4 (2.0f) / (exponentOfPositive (z + z) + 1.0f);
-    const auto signedLarge = F4 (_mm_or_ps (large.v, _mm_and_ps (x.v, _mm_set1_ps (-0.0f))));
+    F4 p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const auto expm1OfR = p * (r * r) + r;
 
-    return select (lessThan (z, 0.625f), small, signedLarge);
+    const F4 scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n, _mm_set1_epi32 (127)), 23));
+    const auto expm1 = expm1OfR * scale + (scale - 1.0f);
+    const auto magnitude = expm1 / (expm1 + 2.0f);
+    return _mm_or_ps (magnitude.v, _mm_and_ps (x.v, _mm_set1_ps (-0.0f)));
 }
 
 inline F4 atanOf (F4 x) noexcept
