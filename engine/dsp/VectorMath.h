@@ -7,7 +7,6 @@
 
 #include <emmintrin.h>
 
-
 // Four single-precision lanes (SSE2, so plain x86-64) and the tanh and atan the
 // saturation curves need, for the modes' block loops (see StatefulMode.h and
 // SteelClipMode.h).
@@ -66,6 +65,7 @@ inline void storeLanes (float* values, F4 x) noexcept { _mm_storeu_ps (values, x
 // minimax polynomials for e^x and atan: within about 1e-7 of the standard
 // functions, the same results on every platform, and no call that would stall
 // the surrounding vector code.
+
 // tanh (z) = (e^2z - 1) / (e^2z + 1) for z = |x| (at most 9, where tanh is 1 in
 // single precision), with e^2z - 1 formed as 2^n * (e^r - 1) + (2^n - 1), n the
 // nearest integer to 2z / ln 2: no cancellation near 0, so small arguments keep
