@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 // The engine runs each mode through its block loop (processBlock), which
 // evaluates tanh and atan with a vector library; the plain per-sample path
@@ -114,6 +115,11 @@ struct Case
     const char* mode;
     Comparison (*compare) (int factor, int numChannels);
 };
+
+void PrintTo (const Case& row, std::ostream* os)
+{
+    *os << row.mode;
+}
 
 const Case cases[] = {
     { "Steel Clip", compareOverAMinute<SteelClipMode> },
