@@ -1,7 +1,9 @@
 // CPU cost of the whole signal path, measured against a floor reference in the
 // same run: std::tanh on every sample inside the same 4x oversampler set-up.
 // Ratios to that floor hold on a noisy or slower machine where absolute
-// figures do not.
+// figures do not. Counters: ns_per_sample_ch (CPU time per sample and channel),
+// realtime_factor (CPU seconds per second of audio), floor_ns (the floor's
+// ns_per_sample_ch, measured alongside) and floor_ratio (the first over the last).
 
 #include "bench/PinkNoise.h"
 #include "engine/FactoryPresets.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 
 namespace
 {
@@ -36,64 +39,27 @@ double threadCpuSeconds()
     return double (ts.tv_sec) + double (ts.tv_nsec) * 1.0e-9;
 }
 
-// Floor figures from every repetition of the reference, so each case can
-// report its ratio to the median.
-std::vector<double>& floorNanosPerSample()
+// The floor reference: std::tanh on every sample inside the oversampler set-up
+// of the 4x path (two half-band polyphase IIR stages at 0.12 and -90 dB),
+// stereo, over the same signal.
+struct FloorRig
 {
-    static std::vector<double> values;
-    return values;
-}
+    static constexpr int numChannels = 2;
 
-double floorMedian()
-{
-    auto values = floorNanosPerSample();
-    if (values.empty())
-        return 0.0;
-    std::nth_element (values.begin(), values.begin() + long (values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-// Runs `processWholeSignal` once per iteration over the 10 s signal and sets
-// the counters every case reports.
-template <typename Process>
-double measure (benchmark::State& state, int numChannels, Process&& processWholeSignal)
-{
-    double cpuSeconds = 0.0;
-
-    for (auto _ : state)
+    FloorRig()
     {
-        const auto start = threadCpuSeconds();
-        processWholeSignal();
-        cpuSeconds += threadCpuSeconds() - start;
+        oversampler.clearOversamplingStages();
+        for (int stage = 0; stage < 2; ++stage)
+            oversampler.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                              0.12f, -90.0f, 0.12f, -90.0f);
+        oversampler.initProcessing (blockSize);
+        oversampler.reset();
     }
 
-    const auto iterations = double (state.iterations());
-    const auto nsPerSample = cpuSeconds * 1.0e9 / (iterations * signalLength * numChannels);
-    state.counters["ns_per_sample_ch"] = nsPerSample;
-    state.counters["realtime_factor"] = cpuSeconds / (iterations * signalSeconds);
-
-    if (const auto floor = floorMedian(); floor > 0.0)
-        state.counters["floor_ratio"] = nsPerSample / floor;
-
-    return nsPerSample;
-}
-
-void FloorReference_Tanh4x (benchmark::State& state)
-{
-    constexpr int numChannels = 2;
-    juce::dsp::Oversampling<float> oversampler (numChannels);
-    oversampler.clearOversamplingStages();
-    for (int stage = 0; stage < 2; ++stage)
-        oversampler.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                          0.12f, -90.0f, 0.12f, -90.0f);
-    oversampler.initProcessing (blockSize);
-    oversampler.reset();
-
-    const auto& signal = pinkNoise (numChannels);
-    juce::AudioBuffer<float> block (numChannels, blockSize);
-
-    const auto nsPerSample = measure (state, numChannels, [&]
+    void processWholeSignal()
     {
+        const auto& signal = pinkNoise (numChannels);
+
         for (int start = 0; start < signalLength; start += blockSize)
         {
             for (int channel = 0; channel < numChannels; ++channel)
@@ -110,11 +76,57 @@ void FloorReference_Tanh4x (benchmark::State& state)
             }
 
             oversampler.processSamplesDown (hostBlock);
-            benchmark::DoNotOptimize (block.getReadPointer (0));
         }
-    });
 
-    floorNanosPerSample().push_back (nsPerSample);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    juce::dsp::Oversampling<float> oversampler { numChannels };
+    juce::AudioBuffer<float> block { numChannels, blockSize };
+};
+
+FloorRig& floorRig()
+{
+    static FloorRig rig;
+    return rig;
+}
+
+double timeCpu (const std::function<void()>& work)
+{
+    const auto start = threadCpuSeconds();
+    work();
+    return threadCpuSeconds() - start;
+}
+
+// Runs `processWholeSignal` once per iteration over the 10 s signal, and after
+// each iteration, untimed by the framework, one pass of the floor reference,
+// so that the ratio compares figures taken moments apart under the same load.
+template <typename Process>
+void measure (benchmark::State& state, int numChannels, Process&& processWholeSignal)
+{
+    double cpuSeconds = 0.0, floorSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        cpuSeconds += timeCpu (processWholeSignal);
+
+        state.PauseTiming();
+        floorSeconds += timeCpu ([] { floorRig().processWholeSignal(); });
+        state.ResumeTiming();
+    }
+
+    const auto iterations = double (state.iterations());
+    const auto nsPerSample = cpuSeconds * 1.0e9 / (iterations * signalLength * numChannels);
+    const auto floorNsPerSample = floorSeconds * 1.0e9 / (iterations * signalLength * FloorRig::numChannels);
+    state.counters["ns_per_sample_ch"] = nsPerSample;
+    state.counters["realtime_factor"] = cpuSeconds / (iterations * signalSeconds);
+    state.counters["floor_ns"] = floorNsPerSample;
+    state.counters["floor_ratio"] = nsPerSample / floorNsPerSample;
+}
+
+void FloorReference_Tanh4x (benchmark::State& state)
+{
+    measure (state, FloorRig::numChannels, [] { floorRig().processWholeSignal(); });
 }
 
 // A prepared processor with one factory program applied, processing the
