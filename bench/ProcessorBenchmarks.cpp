@@ -260,8 +260,12 @@ int main (int argc, char** argv)
                                           ProcessBlock, mode, oversampling, 2)
                 ->Unit (benchmark::kMillisecond);
 
-    // Bass Forge evaluates the most tanh and atan per sample (three and two).
-    benchmark::RegisterBenchmark ("ProcessBlock/BassForge/4x/mono", ProcessBlock, 3, 2, 1)->Unit (benchmark::kMillisecond);
+    // Mono at 4x, where a lone channel has no partner to share the vector work with.
+    for (int mode = 0; mode < 5; ++mode)
+        benchmark::RegisterBenchmark ((juce::String ("ProcessBlock/") + modeNames[mode] + "/4x/mono").toRawUTF8(),
+                                      ProcessBlock, mode, 2, 1)
+            ->Unit (benchmark::kMillisecond);
+
     benchmark::RegisterBenchmark ("ProcessBlock/Bypass/stereo", ProcessBlock_Bypass)->Unit (benchmark::kMillisecond);
     benchmark::RegisterBenchmark ("ConstructProcessor", ConstructProcessor)->Unit (benchmark::kMicrosecond);
     benchmark::RegisterBenchmark ("StateSaveAndRestore", StateSaveAndRestore)->Unit (benchmark::kMicrosecond);

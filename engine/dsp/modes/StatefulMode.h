@@ -67,13 +67,15 @@ public:
     }
 
     // What process does, faster. Mono and stereo blocks run in chunks of three
-    // passes: the filters before the shaper with the channels side by side in
-    // the lanes of F4 (each lane with its own state); the shaper, which holds
-    // no state, on four independent samples at a time; the filters after it.
-    // Nothing branches per sample, and the costly shaper runs free of the
-    // filters' sample-to-sample dependency. The output may differ from process
-    // by the rounding of tanh and atan (VectorMath.h). Other channel counts
-    // take the plain path.
+    // passes: the filters before the shaper; the shaper, which holds no state,
+    // on four independent samples at a time; the filters after it. Stereo runs
+    // its filters with the channels side by side in the lanes of F4 (each lane
+    // with its own state, nothing branching per sample); mono runs them on
+    // plain floats, the per-sample path's own code, so no lanes go to waste.
+    // The costly shaper runs free of the filters' sample-to-sample dependency.
+    // Each channel count has its own loop, so nothing asks per sample how many
+    // there are. The output may differ from process by the rounding of tanh
+    // and atan (VectorMath.h). Other channel counts take the plain path.
     void processBlock (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto numChannels = buffer.getNumChannels();
@@ -92,15 +94,27 @@ public:
             return;
         }
 
-        if ((numChannels == 1 || numChannels == 2) && channelStates.size() >= static_cast<size_t> (numChannels))
+        if (numChannels == 1)
         {
-            auto lanes = gatherLanes (numChannels);
+            auto lanes = gatherLanes (1);
+            auto* samples = buffer.getWritePointer (0);
+
+            for (int start = 0; start < numSamples; start += chunkLength)
+                processChunk<1> (samples + start, samples + start, std::min (chunkLength, numSamples - start), lanes);
+
+            scatterLanes (lanes, 1);
+            return;
+        }
+
+        if (numChannels == 2 && channelStates.size() >= 2)
+        {
+            auto lanes = gatherLanes (2);
             auto* const* channels = buffer.getArrayOfWritePointers();
 
             for (int start = 0; start < numSamples; start += chunkLength)
-                processChunk (channels, numChannels, start, std::min (chunkLength, numSamples - start), lanes);
+                processChunk<2> (channels[0] + start, channels[1] + start, std::min (chunkLength, numSamples - start), lanes);
 
-            scatterLanes (lanes, numChannels);
+            scatterLanes (lanes, 2);
             return;
         }
 
@@ -132,11 +146,12 @@ private:
 
     static constexpr int chunkLength = 64;
 
-    // One chunk of a mono or stereo block. The fronts are kept field by field,
-    // interleaved as the channels come (L R L R ... or M M ...), so that the
-    // shaper pass can take any four consecutive entries as one F4.
-    template <typename Channels>
-    void processChunk (Channels channels, int numChannels, int start, int length, Lanes& lanes) noexcept
+    // One chunk of a mono or stereo block (right is left for mono). The fronts
+    // are kept field by field, interleaved as the channels come (L R L R ... or
+    // M M ...), so that the shaper pass can take any four consecutive entries
+    // as one F4.
+    template <int numChannels>
+    void processChunk (float* left, float* right, int length, Lanes& lanes) noexcept
     {
         using Front = typename Mode::template Front<F4>;
         constexpr auto frontFields = sizeof (Front) / sizeof (F4);
@@ -144,36 +159,16 @@ private:
 
         alignas (16) float fronts[frontFields][2 * chunkLength + 4];
         alignas (16) float shaped[2 * chunkLength + 4];
-
-        auto* left = channels[0] + start;
-        auto* right = numChannels == 2 ? channels[1] + start : nullptr;
-        const auto entries = length * numChannels;
-
-        const auto storeEntry = [numChannels] (float* destination, F4 value)
-        {
-            if (numChannels == 2)
-                _mm_storel_pi (reinterpret_cast<__m64*> (destination), value.v);
-            else
-                _mm_store_ss (destination, value.v);
-        };
-
-        const auto loadEntry = [numChannels] (const float* source) -> F4
-        {
-            if (numChannels == 2)
-                return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (source));
-            return _mm_load_ss (source);
-        };
+        const auto entries = numChannels * length;
 
         for (int i = 0; i < length; ++i)
         {
-            const F4 in = right != nullptr ? _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i))
-                                           : _mm_load_ss (left + i);
-            const auto front = self().front (finiteOrZero (in), lanes);
+            const auto front = self().front (finiteOrZero (loadInput<numChannels> (left + i, right + i)), lanes);
             F4 fields[frontFields];
             std::memcpy (fields, &front, sizeof (Front));
 
             for (size_t field = 0; field < frontFields; ++field)
-                storeEntry (fronts[field] + i * numChannels, fields[field]);
+                storeEntry<numChannels> (fronts[field] + numChannels * i, fields[field]);
         }
 
         // The last group of four may reach past the entries: give it zeros.
@@ -185,36 +180,67 @@ private:
             F4 fields[frontFields];
 
             for (size_t field = 0; field < frontFields; ++field)
-                fields[field] = _mm_loadu_ps (fronts[field] + j);
+                fields[field] = _mm_load_ps (fronts[field] + j);
 
             Front front;
             std::memcpy (&front, fields, sizeof (Front));
-            _mm_storeu_ps (shaped + j, self().shaper (front).v);
+            _mm_store_ps (shaped + j, self().shaper (front).v);
         }
 
         // The results go to a local array first: stores into the host's buffer
         // could alias the mode's values and would make the loop reload them.
-        alignas (16) float results[2][chunkLength];
+        alignas (16) float results[static_cast<size_t> (numChannels)][chunkLength];
 
         for (int i = 0; i < length; ++i)
         {
             F4 fields[frontFields];
 
             for (size_t field = 0; field < frontFields; ++field)
-                fields[field] = loadEntry (fronts[field] + i * numChannels);
+                fields[field] = loadEntry<numChannels> (fronts[field] + numChannels * i);
 
             Front front;
             std::memcpy (&front, fields, sizeof (Front));
-            const F4 out = self().back (loadEntry (shaped + i * numChannels), front, lanes);
+            const F4 out = self().back (loadEntry<numChannels> (shaped + numChannels * i), front, lanes);
             _mm_store_ss (results[0] + i, out.v);
-            _mm_store_ss (results[1] + i, _mm_shuffle_ps (out.v, out.v, _MM_SHUFFLE (1, 1, 1, 1)));
+
+            if constexpr (numChannels == 2)
+                _mm_store_ss (results[1] + i, _mm_shuffle_ps (out.v, out.v, _MM_SHUFFLE (1, 1, 1, 1)));
         }
 
         std::copy (results[0], results[0] + length, left);
 
-        if (right != nullptr)
+        if constexpr (numChannels == 2)
             std::copy (results[1], results[1] + length, right);
     }
+
+    template <int numChannels>
+    static F4 loadInput (const float* left, const float* right) noexcept
+    {
+        if constexpr (numChannels == 2)
+            return _mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right));
+        else
+            return _mm_load_ss (left);
+    }
+
+    // One sample's entry: the first numChannels lanes.
+    template <int numChannels>
+    static void storeEntry (float* destination, F4 value) noexcept
+    {
+        if constexpr (numChannels == 2)
+            _mm_storel_pi (reinterpret_cast<__m64*> (destination), value.v);
+        else
+            _mm_store_ss (destination, value.v);
+    }
+
+    template <int numChannels>
+    static F4 loadEntry (const float* source) noexcept
+    {
+        if constexpr (numChannels == 2)
+            return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (source));
+        else
+            return _mm_load_ss (source);
+    }
+
     static constexpr size_t fieldCount = sizeof (ChannelState) / sizeof (float);
 
     // The first numLanes channel states side by side, field by field; the other
