@@ -183,8 +183,9 @@ void SaturationEngine::smoothParameters (const EngineSettings& settings, int ove
     {
         // A 30 ms time constant applied once per block of the prepared maximum
         // size, so the glide does not depend on how the host slices its blocks.
-        const auto blockSeconds = static_cast<double> (juce::jmax (maxBlockSize, 1)) / juce::jmax (sampleRate, 1.0);
-        const auto g = juce::jlimit (0.0f, 1.0f, static_cast<float> (1.0 - std::exp (-blockSeconds / parameterTimeConstantSeconds)));
+        const auto blockLength = static_cast<double> (juce::jmax (maxBlockSize, 1));
+        const auto timeConstantSamples = juce::jmax (sampleRate, 1.0) * parameterTimeConstantSeconds;
+        const auto g = juce::jlimit (0.0f, 1.0f, static_cast<float> (1.0 - std::exp (-blockLength / timeConstantSamples)));
 
         for (auto field : { &ModeParameters::drive, &ModeParameters::character, &ModeParameters::tone,
                             &ModeParameters::bias, &ModeParameters::dynamics, &ModeParameters::ceilingDb,
