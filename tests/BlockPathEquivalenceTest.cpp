@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P (EveryMode, BlockPathEquivalence, ::testing::ValuesIn (
                               return name;
                           });
 
-// Mono runs its filters on plain floats; three channels on a two-channel preparation take the
+// Mono runs in one lane; three channels on a two-channel preparation take the
 // plain path, the third channel continuing from the second one's state.
 template <typename Mode>
 void expectOtherLayoutsMatch (const char* name)

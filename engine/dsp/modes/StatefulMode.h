@@ -67,15 +67,14 @@ public:
     }
 
     // What process does, faster. Mono and stereo blocks run in chunks of three
-    // passes: the filters before the shaper; the shaper, which holds no state,
-    // on four independent samples at a time; the filters after it. Stereo runs
-    // its filters with the channels side by side in the lanes of F4 (each lane
-    // with its own state, nothing branching per sample); mono runs them on
-    // plain floats, the per-sample path's own code, so no lanes go to waste.
-    // The costly shaper runs free of the filters' sample-to-sample dependency.
-    // Each channel count has its own loop, so nothing asks per sample how many
-    // there are. The output may differ from process by the rounding of tanh
-    // and atan (VectorMath.h). Other channel counts take the plain path.
+    // passes: the filters before the shaper with the channels side by side in
+    // the lanes of F4 (each lane with its own state); the shaper, which holds
+    // no state, on four independent samples at a time; the filters after it.
+    // Nothing branches per sample, and the costly shaper runs free of the
+    // filters' sample-to-sample dependency. Mono and stereo each have their own
+    // loop, so nothing asks per sample how many channels there are. The output
+    // may differ from process by the rounding of tanh and atan (VectorMath.h).
+    // Other channel counts take the plain path.
     void processBlock (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto numChannels = buffer.getNumChannels();
