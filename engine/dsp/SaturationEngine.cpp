@@ -179,30 +179,24 @@ void SaturationEngine::smoothParameters (const EngineSettings& settings, int ove
     const auto targets = makeModeParameters (settings, sampleRate * oversamplingFactor, numChannels);
     auto& s = smoothedParameters;
 
-    if (paramsInitialised)
+    if (! paramsInitialised)
     {
-        // A 30 ms time constant applied once per block of the prepared maximum
-        // size, so the glide does not depend on how the host slices its blocks.
-        const auto blockLength = static_cast<double> (juce::jmax (maxBlockSize, 1));
-        const auto timeConstantSamples = juce::jmax (sampleRate, 1.0) * parameterTimeConstantSeconds;
-        const auto g = juce::jlimit (0.0f, 1.0f, static_cast<float> (1.0 - std::exp (-blockLength / timeConstantSamples)));
-
-        for (auto field : { &ModeParameters::drive, &ModeParameters::character, &ModeParameters::tone,
-                            &ModeParameters::bias, &ModeParameters::dynamics, &ModeParameters::ceilingDb,
-                            &ModeParameters::mix })
-            s.*field = (targets.*field - s.*field) * g + s.*field;
-    }
-    else
-    {
-        s.drive = targets.drive;
-        s.character = targets.character;
-        s.tone = targets.tone;
-        s.bias = targets.bias;
-        s.dynamics = targets.dynamics;
-        s.ceilingDb = targets.ceilingDb;
-        s.mix = targets.mix;
+        // The first block after a reset or a mode change takes its targets at once.
+        s = targets;
         paramsInitialised = true;
+        return;
     }
+
+    // A 30 ms time constant applied once per block of the prepared maximum
+    // size, so the glide does not depend on how the host slices its blocks.
+    const auto blockLength = static_cast<double> (juce::jmax (maxBlockSize, 1));
+    const auto timeConstantSamples = juce::jmax (sampleRate, 1.0) * parameterTimeConstantSeconds;
+    const auto g = juce::jlimit (0.0f, 1.0f, static_cast<float> (1.0 - std::exp (-blockLength / timeConstantSamples)));
+
+    for (auto field : { &ModeParameters::drive, &ModeParameters::character, &ModeParameters::tone,
+                        &ModeParameters::bias, &ModeParameters::dynamics, &ModeParameters::ceilingDb,
+                        &ModeParameters::mix })
+        s.*field = (targets.*field - s.*field) * g + s.*field;
 
     s.lowGuardHz = targets.lowGuardHz;
     s.sampleRate = targets.sampleRate;
