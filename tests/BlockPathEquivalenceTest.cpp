@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <ostream>
 
@@ -191,5 +192,81 @@ TEST (BlockPathEquivalence, MonoAndSurplusChannelsMatchThePlainPath)
     expectOtherLayoutsMatch<ClubHeatMode> ("Club Heat");
     expectOtherLayoutsMatch<BassForgeMode> ("Bass Forge");
     expectOtherLayoutsMatch<TapeAlloyMode> ("Tape Alloy");
+}
+
+// Chunks whose values are all moderate skip the finiteness guards; that must
+// not change a single bit. A lane's result never depends on the other lanes, so
+// the left channel of a stereo pair whose right channel is all NaN (every
+// chunk guarded) must equal the left channel of an ordinary pair and the same
+// signal in mono (chunks unguarded wherever the values allow), at levels up to
+// the bound and with every shaping parameter at the ends of its range.
+template <typename Mode>
+std::vector<float> leftChannelOf (const juce::AudioBuffer<float>& signal, float rightValue, bool extremes, int numChannels)
+{
+    Mode mode;
+    mode.prepare (makeSpec (hostRate * 4, 2));
+    juce::AudioBuffer<float> buffer (numChannels, hostBlock);
+    std::vector<float> left;
+
+    for (int start = 0; start + hostBlock <= signal.getNumSamples(); start += hostBlock)
+    {
+        const auto block = start / hostBlock;
+        auto p = parametersAt (static_cast<double> (block) / 97.0, hostRate * 4);
+
+        if (extremes)
+        {
+            p.drive = 1.0f;
+            p.character = block % 2 == 0 ? 1.0f : 0.0f;
+            p.tone = block % 3 == 0 ? -1.0f : 1.0f;
+            p.bias = block % 5 == 0 ? -1.0f : 1.0f;
+            p.dynamics = 1.0f;
+        }
+
+        mode.setParameters (p);
+        buffer.copyFrom (0, 0, signal, 0, start, hostBlock);
+
+        if (numChannels == 2)
+            for (int i = 0; i < hostBlock; ++i)
+                buffer.setSample (1, i, std::isnan (rightValue) ? rightValue : signal.getSample (1, start + i));
+
+        mode.processBlock (buffer);
+        left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
+    }
+
+    return left;
+}
+
+template <typename Mode>
+void expectUnguardedChunksExact (const char* name)
+{
+    for (const auto level : { 0.5f, 8.0f, 40000.0f })
+        for (const auto extremes : { false, true })
+        {
+            SCOPED_TRACE (std::string (name) + " at level " + std::to_string (level) + (extremes ? ", parameters at their ends" : ""));
+            juce::AudioBuffer<float> signal (2, hostBlock * 97);
+            juce::Random random (11);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < signal.getNumSamples(); ++i)
+                    signal.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * level);
+
+            const auto nan = std::numeric_limits<float>::quiet_NaN();
+            const auto guarded = leftChannelOf<Mode> (signal, nan, extremes, 2);
+            const auto stereo = leftChannelOf<Mode> (signal, 0.0f, extremes, 2);
+            const auto mono = leftChannelOf<Mode> (signal, 0.0f, extremes, 1);
+
+            ASSERT_EQ (guarded.size(), stereo.size());
+            EXPECT_EQ (0, std::memcmp (guarded.data(), stereo.data(), guarded.size() * sizeof (float)));
+            EXPECT_EQ (0, std::memcmp (guarded.data(), mono.data(), guarded.size() * sizeof (float)));
+            EXPECT_TRUE (std::all_of (mono.begin(), mono.end(), [] (float x) { return std::isfinite (x); }));
+        }
+}
+
+TEST (BlockPathEquivalence, UnguardedChunksGiveTheGuardedOutputBitForBit)
+{
+    expectUnguardedChunksExact<VelmorLiftMode> ("Velmor Lift");
+    expectUnguardedChunksExact<ClubHeatMode> ("Club Heat");
+    expectUnguardedChunksExact<BassForgeMode> ("Bass Forge");
+    expectUnguardedChunksExact<TapeAlloyMode> ("Tape Alloy");
 }
 } // namespace

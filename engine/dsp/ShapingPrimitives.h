@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 // The stateless kit the saturation modes are built from. Every mode's sound
 // depends on these constants, clamps and evaluation orders, so they are kept
@@ -11,7 +12,7 @@
 namespace vlm::dsp
 {
 // lo below the range, hi above it, else v (a NaN passes through).
-template <typename Type>
+template <typename Type, typename = std::enable_if_t<std::is_arithmetic_v<Type>>>
 constexpr Type clampTo (Type v, Type lo, Type hi) noexcept
 {
     return v < lo ? lo : (v > hi ? hi : v);

@@ -10,56 +10,83 @@
 // Four single-precision lanes (SSE2, so plain x86-64) and the tanh and atan the
 // saturation curves need, for the modes' block loops (see StatefulMode.h and
 // SteelClipMode.h).
+// The lane functions are small and sit inside per-sample loops: inlined, the
+// compiler can interleave independent ones (the shaper's several curves).
+#if defined(_MSC_VER)
+ #define VLM_LANES_INLINE __forceinline
+#else
+ #define VLM_LANES_INLINE inline __attribute__ ((always_inline))
+#endif
+
 namespace vlm::dsp
 {
-struct F4
+// Four lanes. `guarded` says what finiteOrZero (VectorPrimitives.h) does to
+// them: F4 replaces NaN and infinity by 0 lane by lane, as the scalar
+// primitives do; FiniteF4 is for runs in which every value is known to be
+// finite, where that test would change nothing and is skipped. The operations
+// are friends, so that a float on either side converts to all four lanes.
+template <bool guarded>
+struct BasicF4
 {
-    F4() noexcept = default;
-    F4 (__m128 value) noexcept : v (value) {}
-    F4 (float value) noexcept : v (_mm_set1_ps (value)) {}
+    BasicF4() noexcept = default;
+    BasicF4 (__m128 value) noexcept : v (value) {}
+    BasicF4 (float value) noexcept : v (_mm_set1_ps (value)) {}
+
+    friend BasicF4 operator+ (BasicF4 a, BasicF4 b) noexcept { return _mm_add_ps (a.v, b.v); }
+    friend BasicF4 operator- (BasicF4 a, BasicF4 b) noexcept { return _mm_sub_ps (a.v, b.v); }
+    friend BasicF4 operator* (BasicF4 a, BasicF4 b) noexcept { return _mm_mul_ps (a.v, b.v); }
+    friend BasicF4 operator/ (BasicF4 a, BasicF4 b) noexcept { return _mm_div_ps (a.v, b.v); }
+
+    // Lane masks: all bits set where the comparison holds.
+    friend BasicF4 lessThan (BasicF4 a, BasicF4 b) noexcept { return _mm_cmplt_ps (a.v, b.v); }
+    friend BasicF4 lessOrEqual (BasicF4 a, BasicF4 b) noexcept { return _mm_cmple_ps (a.v, b.v); }
+    friend BasicF4 greaterThan (BasicF4 a, BasicF4 b) noexcept { return _mm_cmpgt_ps (a.v, b.v); }
+    friend BasicF4 greaterOrEqual (BasicF4 a, BasicF4 b) noexcept { return _mm_cmpge_ps (a.v, b.v); }
+
+    // mask ? a : b, lane by lane.
+    friend BasicF4 select (BasicF4 mask, BasicF4 a, BasicF4 b) noexcept
+    {
+        return _mm_or_ps (_mm_and_ps (mask.v, a.v), _mm_andnot_ps (mask.v, b.v));
+    }
+
+    // The same lane results as std::min (b < a ? b : a) and std::max (a < b ? b : a).
+    friend BasicF4 minimum (BasicF4 a, BasicF4 b) noexcept { return _mm_min_ps (b.v, a.v); }
+    friend BasicF4 maximum (BasicF4 a, BasicF4 b) noexcept { return _mm_max_ps (b.v, a.v); }
+
+    friend BasicF4 absolute (BasicF4 x) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v); }
+
+    // -1 where x < 0, else +1.
+    friend BasicF4 signOf (BasicF4 x) noexcept { return select (lessThan (x, 0.0f), -1.0f, 1.0f); }
+
+    friend BasicF4 isFinite (BasicF4 x) noexcept
+    {
+        return _mm_cmple_ps (absolute (x).v, _mm_set1_ps (std::numeric_limits<float>::max()));
+    }
 
     __m128 v;
 };
 
-inline F4 operator+ (F4 a, F4 b) noexcept { return _mm_add_ps (a.v, b.v); }
-inline F4 operator- (F4 a, F4 b) noexcept { return _mm_sub_ps (a.v, b.v); }
-inline F4 operator* (F4 a, F4 b) noexcept { return _mm_mul_ps (a.v, b.v); }
-inline F4 operator/ (F4 a, F4 b) noexcept { return _mm_div_ps (a.v, b.v); }
-
-// Lane masks: all bits set where the comparison holds.
-inline F4 lessThan (F4 a, F4 b) noexcept { return _mm_cmplt_ps (a.v, b.v); }
-inline F4 lessOrEqual (F4 a, F4 b) noexcept { return _mm_cmple_ps (a.v, b.v); }
-inline F4 greaterThan (F4 a, F4 b) noexcept { return _mm_cmpgt_ps (a.v, b.v); }
-inline F4 greaterOrEqual (F4 a, F4 b) noexcept { return _mm_cmpge_ps (a.v, b.v); }
-
-// mask ? a : b, lane by lane.
-inline F4 select (F4 mask, F4 a, F4 b) noexcept
-{
-    return _mm_or_ps (_mm_and_ps (mask.v, a.v), _mm_andnot_ps (mask.v, b.v));
-}
-
-// The same lane results as std::min (b < a ? b : a) and std::max (a < b ? b : a).
-inline F4 minimum (F4 a, F4 b) noexcept { return _mm_min_ps (b.v, a.v); }
-inline F4 maximum (F4 a, F4 b) noexcept { return _mm_max_ps (b.v, a.v); }
-
-inline F4 absolute (F4 x) noexcept
-{
-    return _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v);
-}
-
-// -1 where x < 0, else +1.
-inline F4 signOf (F4 x) noexcept
-{
-    return select (lessThan (x, 0.0f), -1.0f, 1.0f);
-}
-
-inline F4 isFinite (F4 x) noexcept
-{
-    return _mm_cmple_ps (absolute (x).v, _mm_set1_ps (std::numeric_limits<float>::max()));
-}
+using F4 = BasicF4<true>;
+using FiniteF4 = BasicF4<false>;
 
 inline F4 loadLanes (const float* values) noexcept { return _mm_loadu_ps (values); }
 inline void storeLanes (float* values, F4 x) noexcept { _mm_storeu_ps (values, x.v); }
+
+// Whether every one of the values lies within +-bound (false for NaN).
+inline bool allWithin (const float* values, int count, float bound) noexcept
+{
+    const auto limit = _mm_set1_ps (bound);
+    auto outside = _mm_setzero_ps();
+    int i = 0;
+
+    for (; i + 4 <= count; i += 4)
+        outside = _mm_or_ps (outside, _mm_cmpnle_ps (absolute (F4 (_mm_loadu_ps (values + i))).v, limit));
+
+    for (; i < count; ++i)
+        outside = _mm_or_ps (outside, _mm_cmpnle_ss (absolute (F4 (_mm_load_ss (values + i))).v, limit));
+
+    return _mm_movemask_ps (outside) == 0;
+}
 
 // tanh and atan over four lanes, inline, from the classic single-precision
 // minimax polynomials for e^x and atan: within about 1e-7 of the standard
@@ -70,16 +97,18 @@ inline void storeLanes (float* values, F4 x) noexcept { _mm_storeu_ps (values, x
 // single precision), with e^2z - 1 formed as 2^n * (e^r - 1) + (2^n - 1), n the
 // nearest integer to 2z / ln 2: no cancellation near 0, so small arguments keep
 // their relative accuracy.
-inline F4 tanhOf (F4 x) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> tanhOf (BasicF4<guarded> x) noexcept
 {
+    using L = BasicF4<guarded>;
     const auto z = minimum (absolute (x), 9.0f);
     const auto t = z + z;
 
     const auto n = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (t.v, _mm_set1_ps (1.44269504088896341f)), _mm_set1_ps (0.5f)));
-    const F4 nf = _mm_cvtepi32_ps (n);
+    const L nf = _mm_cvtepi32_ps (n);
     const auto r = (t - nf * 0.693359375f) - nf * -2.12194440e-4f;
 
-    F4 p = 1.9875691500e-4f;
+    L p = 1.9875691500e-4f;
     p = p * r + 1.3981999507e-3f;
     p = p * r + 8.3334519073e-3f;
     p = p * r + 4.1665795894e-2f;
@@ -87,33 +116,35 @@ inline F4 tanhOf (F4 x) noexcept
     p = p * r + 5.0000001201e-1f;
     const auto expm1OfR = p * (r * r) + r;
 
-    const F4 scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n, _mm_set1_epi32 (127)), 23));
+    const L scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n, _mm_set1_epi32 (127)), 23));
     const auto expm1 = expm1OfR * scale + (scale - 1.0f);
     const auto magnitude = expm1 / (expm1 + 2.0f);
-    return _mm_or_ps (magnitude.v, _mm_and_ps (x.v, _mm_set1_ps (-0.0f)));
+    return L (_mm_or_ps (magnitude.v, _mm_and_ps (x.v, _mm_set1_ps (-0.0f))));
 }
 
-inline F4 atanOf (F4 x) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> atanOf (BasicF4<guarded> x) noexcept
 {
+    using L = BasicF4<guarded>;
     const auto sign = _mm_and_ps (x.v, _mm_set1_ps (-0.0f));
     const auto a = absolute (x);
 
     // Reduce to |t| <= tan (pi / 8): beyond tan (3 pi / 8) through -1/a and pi/2,
     // between through (a - 1) / (a + 1) and pi/4.
     const auto beyond = greaterThan (a, 2.414213562373095f);
-    const auto between = _mm_andnot_ps (beyond.v, greaterThan (a, 0.4142135623730950f).v);
+    const L between = _mm_andnot_ps (beyond.v, greaterThan (a, 0.4142135623730950f).v);
     const auto numerator = select (beyond, -1.0f, select (between, a - 1.0f, a));
     const auto denominator = select (beyond, a, select (between, a + 1.0f, 1.0f));
     const auto t = numerator / denominator;
     const auto offset = select (beyond, 1.5707963267948966f, select (between, 0.7853981633974483f, 0.0f));
 
     const auto z = t * t;
-    F4 p = 8.05374449538e-2f;
+    L p = 8.05374449538e-2f;
     p = p * z - 1.38776856032e-1f;
     p = p * z + 1.99777106478e-1f;
     p = p * z - 3.33329491539e-1f;
     const auto y = offset + (p * z * t + t);
-    return _mm_or_ps (y.v, sign);
+    return L (_mm_or_ps (y.v, sign));
 }
 
 // The scalar forms, so that one chain template serves the plain per-sample path

@@ -15,56 +15,81 @@ inline F4 finiteOrZero (F4 x) noexcept
     return _mm_and_ps (isFinite (x).v, x.v);
 }
 
+// Known finite: the guard is the identity.
+inline FiniteF4 finiteOrZero (FiniteF4 x) noexcept
+{
+    return x;
+}
+
+// A parameter taken from the lanes of the first one, so that a float converts.
+template <typename Lanes>
+struct SameLanes
+{
+    using Type = Lanes;
+};
+
+template <bool guarded>
+using Lanes = typename SameLanes<BasicF4<guarded>>::Type;
+
 // v < lo ? lo : (v > hi ? hi : v), NaN passing through, as a maximum and a minimum.
-inline F4 clampTo (F4 v, F4 lo, F4 hi) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> clampTo (BasicF4<guarded> v, Lanes<guarded> lo, Lanes<guarded> hi) noexcept
 {
     return minimum (maximum (v, lo), hi);
 }
 
-inline F4 clamp01 (F4 v) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> clamp01 (BasicF4<guarded> v) noexcept
 {
     return clampTo (v, 0.0f, 1.0f);
 }
 
-inline F4 shapeHardClip (F4 x, float limit) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> shapeHardClip (BasicF4<guarded> x, float limit) noexcept
 {
     x = finiteOrZero (x);
     const auto l = std::max (std::abs (finiteOrZero (limit)), 1.0e-6f);
-    return clampTo (x, F4 (-l), F4 (l));
+    return clampTo (x, -l, l);
 }
 
-inline F4 ceilingCurveArgument (F4 x, F4 drive, float ceiling) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> ceilingCurveArgument (BasicF4<guarded> x, Lanes<guarded> drive, float ceiling) noexcept
 {
     x = finiteOrZero (x);
     const auto k = clampTo (finiteOrZero (drive), 0.0f, 64.0f);
     return (x * k) / ceilingCurveLevel (ceiling);
 }
 
-inline F4 tanhCeilingFromTanh (F4 tanhOfArgument, float ceiling) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> tanhCeilingFromTanh (BasicF4<guarded> tanhOfArgument, float ceiling) noexcept
 {
     return tanhOfArgument * ceilingCurveLevel (ceiling);
 }
 
-inline F4 atanCeilingFromAtan (F4 atanOfArgument, float ceiling) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> atanCeilingFromAtan (BasicF4<guarded> atanOfArgument, float ceiling) noexcept
 {
     return atanOfArgument * (ceilingCurveLevel (ceiling) * 0.63661975f);
 }
 
-inline F4 shapeCubic (F4 x) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> shapeCubic (BasicF4<guarded> x) noexcept
 {
     x = finiteOrZero (x);
     const auto polynomial = x - x * x * x / 3.0f;
     return select (greaterThan (x, 1.0f), 0.6666667f, select (lessThan (x, -1.0f), -0.6666667f, polynomial));
 }
 
-inline F4 shapeRational (F4 x, float amount) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> shapeRational (BasicF4<guarded> x, float amount) noexcept
 {
     x = finiteOrZero (x);
     const auto a = clampTo (finiteOrZero (amount), 0.0f, 1.0f);
     return x / (a * absolute (x) + 1.0f);
 }
 
-inline F4 shapeSoftKnee (F4 x, float threshold, float knee) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> shapeSoftKnee (BasicF4<guarded> x, float threshold, float knee) noexcept
 {
     x = finiteOrZero (x);
     const auto t = std::max (std::abs (finiteOrZero (threshold)), 1.0e-6f);
@@ -73,39 +98,43 @@ inline F4 shapeSoftKnee (F4 x, float threshold, float knee) noexcept
     const auto lo = t - k;
 
     const auto width = 2.0f * k;
-    const auto p = (m - F4 (lo)) / width;
-    const auto y = (p - F4 (0.5f) * p * p) * width + lo;
-    const auto inKnee = signOf (x) * minimum (y, t);
+    const auto p = (m - lo) / width;
+    const auto y = (p - 0.5f * p * p) * width + lo;
+    const BasicF4<guarded> inKnee = signOf (x) * minimum (y, t);
 
     return select (lessOrEqual (m, lo), x, select (greaterOrEqual (m, t + k), shapeHardClip (x, t), inKnee));
 }
 
+template <bool guarded>
 struct AsymmetricTanhArguments4
 {
-    F4 curve;
-    F4 biasPoint;
+    BasicF4<guarded> curve;
+    BasicF4<guarded> biasPoint;
 };
 
-inline AsymmetricTanhArguments4 asymmetricTanhArguments (F4 x, F4 drive, F4 bias, float asymmetry) noexcept
+template <bool guarded>
+VLM_LANES_INLINE AsymmetricTanhArguments4<guarded> asymmetricTanhArguments (BasicF4<guarded> x, Lanes<guarded> drive, Lanes<guarded> bias, float asymmetry) noexcept
 {
     x = finiteOrZero (x);
     const auto k = clampTo (finiteOrZero (drive), 0.0f, 64.0f);
     const auto b = clampTo (finiteOrZero (bias), -1.0f, 1.0f);
     const auto s = clampTo (finiteOrZero (asymmetry), -1.0f, 1.0f);
-    const auto h = F4 (0.5f) * b;
+    const auto h = 0.5f * b;
     const auto u = x + h;
     const auto m = select (greaterOrEqual (u, 0.0f), std::max (0.0f, s), std::max (0.0f, -s));
     return { (m + 1.0f) * k * u, h * k };
 }
 
-inline F4 onePoleStep (F4& state, F4 input, float coefficient) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> onePoleStep (BasicF4<guarded>& state, Lanes<guarded> input, float coefficient) noexcept
 {
     const auto s = finiteOrZero (state);
     state = (finiteOrZero (input) - s) * finiteOrZero (coefficient) + s;
     return state;
 }
 
-inline F4 envelopeStep (F4& envelope, F4 level, float attackKeep, float releaseKeep) noexcept
+template <bool guarded>
+VLM_LANES_INLINE BasicF4<guarded> envelopeStep (BasicF4<guarded>& envelope, Lanes<guarded> level, float attackKeep, float releaseKeep) noexcept
 {
     const auto e = finiteOrZero (envelope);
     const auto a = finiteOrZero (level);

@@ -5,7 +5,10 @@
 #include "engine/dsp/VectorPrimitives.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -24,7 +27,8 @@ namespace vlm::dsp
 //   template <typename V> V back (V shaped, const Front<V>&, LaneState<V>&)
 //                                        - the chain after the shaper
 //   float shape (float x)                - its stateless curve
-// V is float for the plain path and F4 (VectorMath.h) for the block loop.
+// V is float for the plain path and F4 or FiniteF4 (VectorMath.h) for the
+// block loop.
 // BasicState<V> is the mode's channel state with fields of type V: a plain
 // record whose zero value is rest.
 template <typename Mode, template <typename> class BasicState>
@@ -50,6 +54,7 @@ public:
     {
         SaturationMode::setParameters (p);
         self().updateFromParameters();
+        finiteRunsAllowed = shapingWithinRanges (p);
     }
 
     float processSample (float x, int channel) final { return nextSample (x, channel); }
@@ -72,7 +77,9 @@ public:
     // no state, on four independent samples at a time; the filters after it.
     // Nothing branches per sample, and the costly shaper runs free of the
     // filters' sample-to-sample dependency. Mono and stereo each have their own
-    // loop, so nothing asks per sample how many channels there are. The output
+    // loop, so nothing asks per sample how many channels there are. A chunk
+    // whose inputs and states are all moderate runs without the finiteness
+    // guards (see finiteRunBound): same output, fewer instructions. The output
     // may differ from process by the rounding of tanh and atan (VectorMath.h).
     // Other channel counts take the plain path.
     void processBlock (juce::AudioBuffer<float>& buffer) noexcept
@@ -99,7 +106,7 @@ public:
             auto* samples = buffer.getWritePointer (0);
 
             for (int start = 0; start < numSamples; start += chunkLength)
-                processChunk<1> (samples + start, samples + start, std::min (chunkLength, numSamples - start), lanes);
+                processCheckedChunk<1> (samples + start, samples + start, std::min (chunkLength, numSamples - start), lanes);
 
             scatterLanes (lanes, 1);
             return;
@@ -111,7 +118,7 @@ public:
             auto* const* channels = buffer.getArrayOfWritePointers();
 
             for (int start = 0; start < numSamples; start += chunkLength)
-                processChunk<2> (channels[0] + start, channels[1] + start, std::min (chunkLength, numSamples - start), lanes);
+                processCheckedChunk<2> (channels[0] + start, channels[1] + start, std::min (chunkLength, numSamples - start), lanes);
 
             scatterLanes (lanes, 2);
             return;
@@ -135,6 +142,7 @@ private:
     Mode& self() noexcept { return static_cast<Mode&> (*this); }
 
     using Lanes = BasicState<F4>;
+    using FiniteLanes = BasicState<FiniteF4>;
 
     template <typename V>
     V chain (V x, LaneState<V>& state) noexcept
@@ -145,16 +153,57 @@ private:
 
     static constexpr int chunkLength = 64;
 
+    // A chunk whose inputs and filter states all lie within this bound (about
+    // +96 dBFS), with the shaping parameters within their ranges, produces no
+    // NaN or infinity anywhere in the chain: the filters average their inputs,
+    // the curves are bounded, the gains are small, and the largest value formed
+    // (a cube of a driven input) stays below 1e20. The guards would pass every
+    // value unchanged, so such a chunk skips them.
+    static constexpr float finiteRunBound = 65536.0f;
+
+    static bool shapingWithinRanges (const ModeParameters& p) noexcept
+    {
+        for (const auto value : { p.drive, p.character, p.tone, p.bias, p.dynamics })
+            if (! (std::abs (value) <= 1.0f))
+                return false;
+
+        return true;
+    }
+
+    template <int numChannels>
+    void processCheckedChunk (float* left, float* right, int length, Lanes& lanes) noexcept
+    {
+        static_assert (sizeof (FiniteLanes) == sizeof (Lanes) && std::is_trivially_copyable_v<FiniteLanes>);
+        alignas (16) float stateValues[sizeof (Lanes) / sizeof (float)];
+        std::memcpy (stateValues, &lanes, sizeof (Lanes));
+
+        const auto moderate = finiteRunsAllowed
+                              && allWithin (left, length, finiteRunBound)
+                              && (numChannels == 1 || allWithin (right, length, finiteRunBound))
+                              && allWithin (stateValues, static_cast<int> (std::size (stateValues)), finiteRunBound);
+
+        if (! moderate)
+        {
+            processChunk<numChannels> (left, right, length, lanes);
+            return;
+        }
+
+        FiniteLanes finiteLanes;
+        std::memcpy (static_cast<void*> (&finiteLanes), &lanes, sizeof (Lanes));
+        processChunk<numChannels> (left, right, length, finiteLanes);
+        std::memcpy (static_cast<void*> (&lanes), &finiteLanes, sizeof (Lanes));
+    }
+
     // One chunk of a mono or stereo block (right is left for mono). The fronts
     // are kept field by field, interleaved as the channels come (L R L R ... or
     // M M ...), so that the shaper pass can take any four consecutive entries
     // as one F4.
-    template <int numChannels>
-    void processChunk (float* left, float* right, int length, Lanes& lanes) noexcept
+    template <int numChannels, typename L>
+    void processChunk (float* left, float* right, int length, BasicState<L>& lanes) noexcept
     {
-        using Front = typename Mode::template Front<F4>;
-        constexpr auto frontFields = sizeof (Front) / sizeof (F4);
-        static_assert (sizeof (Front) == frontFields * sizeof (F4) && std::is_trivially_copyable_v<Front>);
+        using Front = typename Mode::template Front<L>;
+        constexpr auto frontFields = sizeof (Front) / sizeof (L);
+        static_assert (sizeof (Front) == frontFields * sizeof (L) && std::is_trivially_copyable_v<Front>);
 
         alignas (16) float fronts[frontFields][2 * chunkLength + 4];
         alignas (16) float shaped[2 * chunkLength + 4];
@@ -162,8 +211,8 @@ private:
 
         for (int i = 0; i < length; ++i)
         {
-            const auto front = self().front (finiteOrZero (loadInput<numChannels> (left + i, right + i)), lanes);
-            F4 fields[frontFields];
+            const auto front = self().front (finiteOrZero (loadInput<numChannels, L> (left + i, right + i)), lanes);
+            L fields[frontFields];
             std::memcpy (fields, &front, sizeof (Front));
 
             for (size_t field = 0; field < frontFields; ++field)
@@ -176,7 +225,7 @@ private:
 
         for (int j = 0; j < entries; j += 4)
         {
-            F4 fields[frontFields];
+            L fields[frontFields];
 
             for (size_t field = 0; field < frontFields; ++field)
                 fields[field] = _mm_load_ps (fronts[field] + j);
@@ -192,14 +241,14 @@ private:
 
         for (int i = 0; i < length; ++i)
         {
-            F4 fields[frontFields];
+            L fields[frontFields];
 
             for (size_t field = 0; field < frontFields; ++field)
-                fields[field] = loadEntry<numChannels> (fronts[field] + numChannels * i);
+                fields[field] = loadEntry<numChannels, L> (fronts[field] + numChannels * i);
 
             Front front;
             std::memcpy (&front, fields, sizeof (Front));
-            const F4 out = self().back (loadEntry<numChannels> (shaped + numChannels * i), front, lanes);
+            const L out = self().back (loadEntry<numChannels, L> (shaped + numChannels * i), front, lanes);
             _mm_store_ss (results[0] + i, out.v);
 
             if constexpr (numChannels == 2)
@@ -212,8 +261,8 @@ private:
             std::copy (results[1], results[1] + length, right);
     }
 
-    template <int numChannels>
-    static F4 loadInput (const float* left, const float* right) noexcept
+    template <int numChannels, typename L>
+    static L loadInput (const float* left, const float* right) noexcept
     {
         if constexpr (numChannels == 2)
             return _mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right));
@@ -222,8 +271,8 @@ private:
     }
 
     // One sample's entry: the first numChannels lanes.
-    template <int numChannels>
-    static void storeEntry (float* destination, F4 value) noexcept
+    template <int numChannels, typename L>
+    static void storeEntry (float* destination, L value) noexcept
     {
         if constexpr (numChannels == 2)
             _mm_storel_pi (reinterpret_cast<__m64*> (destination), value.v);
@@ -231,8 +280,8 @@ private:
             _mm_store_ss (destination, value.v);
     }
 
-    template <int numChannels>
-    static F4 loadEntry (const float* source) noexcept
+    template <int numChannels, typename L>
+    static L loadEntry (const float* source) noexcept
     {
         if constexpr (numChannels == 2)
             return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (source));
@@ -296,5 +345,6 @@ private:
     }
 
     std::vector<ChannelState> channelStates;
+    bool finiteRunsAllowed = false;
 };
 } // namespace vlm::dsp
