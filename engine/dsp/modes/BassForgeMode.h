@@ -90,8 +90,8 @@ private:
     template <typename V>
     struct Front
     {
-        V u;           // the shaper's input plus the bias offset
-        V k;           // the core's drive
+        V shaperInput; // the signal above the sub band, emphasised
+        V envelope;    // the shaper input's level
         V mid;         // the low-mid band with its body
         V sub;         // the sub band
         V subEnvelope; // the sub band's level
@@ -113,30 +113,35 @@ private:
 
         const V envelope = envelopeStep (st.envelope, absolute (shaperInput), 0.16f, 0.9965f);
         const V subEnvelope = envelopeStep (st.subEnvelope, absolute (sub), 0.08f, 0.9992f);
-
-        const V k = (1.0f - v.dynamics * clampTo (0.18f * envelope, V (0.0f), V (0.28f))) * v.driveFactor;
-        return { shaperInput + v.bias, k, mid, sub, subEnvelope };
+        return { shaperInput, envelope, mid, sub, subEnvelope };
     }
 
-    // The core, with the arctangent curve's value at the bias point for this drive
-    // as its bias correction.
+    // The core, its drive following the level, with the arctangent curve's value
+    // at the bias point for this drive as its bias correction.
     template <typename V>
     V shaper (const Front<V>& f) const noexcept
     {
         const auto& v = values;
-        const auto asymmetric = asymmetricTanhArguments (f.u, v.asymmetricDriveScale * f.k, V (v.asymmetricBias), v.asymmetry);
-        return coreAround (f.u,
-                           atanCeilingFromAtan (atanOf (ceilingCurveArgument (f.u, f.k, 1.0f)), 1.0f),
-                           tanhCeilingFromTanh (tanhOf (ceilingCurveArgument (f.u, V (v.tanhDrive), 1.0f)), 1.0f),
+        const V k = (1.0f - v.dynamics * clampTo (0.18f * f.envelope, V (0.0f), V (0.28f))) * v.driveFactor;
+        const V u = f.shaperInput + v.bias;
+        const auto asymmetric = asymmetricTanhArguments (u, v.asymmetricDriveScale * k, V (v.asymmetricBias), v.asymmetry);
+        return coreAround (u,
+                           atanCeilingFromAtan (atanOf (ceilingCurveArgument (u, k, 1.0f)), 1.0f),
+                           tanhCeilingFromTanh (tanhOf (ceilingCurveArgument (u, V (v.tanhDrive), 1.0f)), 1.0f),
                            tanhOf (asymmetric.curve) - tanhOf (asymmetric.biasPoint),
-                           atanCeilingFromAtan (atanOf (ceilingCurveArgument (V (v.bias), f.k, 1.0f)), 1.0f));
+                           atanCeilingFromAtan (atanOf (ceilingCurveArgument (V (v.bias), k, 1.0f)), 1.0f));
     }
 
     template <typename V>
-    V back (V w, const Front<V>& f, LaneState<V>& st) const noexcept
+    V back (V w, const Front<V>&, LaneState<V>& st) const noexcept
+    {
+        return onePoleStep (st.post, w, coefficients.toneCoefficient);
+    }
+
+    template <typename V>
+    V finish (V, V post, const Front<V>& f) const noexcept
     {
         const auto& v = values;
-        const V post = onePoleStep (st.post, w, coefficients.toneCoefficient);
 
         // A strong sub band ducks the saturated and low-mid parts, never the sub itself.
         const V g = 1.0f - v.dynamics * clampTo (0.16f * f.subEnvelope, V (0.0f), V (0.18f));

@@ -80,8 +80,8 @@ private:
     template <typename V>
     struct Front
     {
-        V tilted; // the guarded, tilted input
-        V k;      // the core's drive
+        V tilted;   // the guarded, tilted input
+        V envelope; // its level
     };
 
     template <typename V>
@@ -93,14 +93,17 @@ private:
         const V tl = onePoleStep (s.toneLowpass, e, coefficients.toneCoefficient);
         const V tilted = (e - tl) * v.tilt + e;
         const V envelope = envelopeStep (s.envelope, absolute (tilted), 0.12f, 0.996f);
-        const V duck = clampTo (0.2f * envelope, V (0.0f), V (0.28f));
-        return { tilted, v.driveFactor * (1.0f - duck * v.dynamics) };
+        return { tilted, envelope };
     }
 
+    // The core, its drive ducked by the level.
     template <typename V>
     V shaper (const Front<V>& f) const noexcept
     {
-        const auto a = asymmetricTanhArguments (f.tilted, f.k, V (values.offset), values.asymmetry);
+        const auto& v = values;
+        const V duck = clampTo (0.2f * f.envelope, V (0.0f), V (0.28f));
+        const V k = v.driveFactor * (1.0f - duck * v.dynamics);
+        const auto a = asymmetricTanhArguments (f.tilted, k, V (values.offset), values.asymmetry);
         return coreAround (f.tilted, tanhOf (a.curve) - tanhOf (a.biasPoint));
     }
 
@@ -114,7 +117,13 @@ private:
 
         const V clipped = shapeSoftKnee (y, 1.0f, v.knee);
         const V post = onePoleStep (s.post, clipped, coefficients.toneCoefficient);
-        return shapeHardClip (clipped - (clipped - post) * v.darkening, 1.1f);
+        return clipped - (clipped - post) * v.darkening;
+    }
+
+    template <typename V>
+    V finish (V, V darkened, const Front<V>&) const noexcept
+    {
+        return shapeHardClip (darkened, 1.1f);
     }
 
     float core (float x, float drive) const noexcept

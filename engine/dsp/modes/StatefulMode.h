@@ -17,16 +17,21 @@ namespace vlm::dsp
 // The rules every mode with per-channel filter state shares. Mode supplies,
 // reachable from here (public or through friendship):
 //   void updateFromParameters()          - after params changed, once per block
-//   template <typename V> struct Front   - what its shaper and the rest of its
-//                                          chain need of the filters before the
-//                                          shaper: a plain record of V
+//   template <typename V> struct Front   - what the rest of its chain needs of
+//                                          the filters before the shaper: a
+//                                          plain record of V
 //   template <typename V> Front<V> front (V x, LaneState<V>&)
-//                                        - the chain up to the shaper, x finite
+//                                        - the filters up to the shaper, x finite
 //   template <typename V> V shaper (const Front<V>&)
-//                                        - the stateless shaper
+//                                        - the stateless part from there on
+//                                          up to the filters after the shaper
 //   template <typename V> V back (V shaped, const Front<V>&, LaneState<V>&)
-//                                        - the chain after the shaper
+//                                        - the filters after the shaper
+//   template <typename V> V finish (V shaped, V filtered, const Front<V>&)
+//                                        - the stateless rest, from back's result
 //   float shape (float x)                - its stateless curve
+// Whatever needs no state belongs in shaper or finish, which the block loop
+// runs on four samples at a time; front and back run sample after sample.
 // V is float for the plain path and F4 or FiniteF4 (VectorMath.h) for the
 // block loop.
 // BasicState<V> is the mode's channel state with fields of type V: a plain
@@ -71,10 +76,11 @@ public:
         return chain (finiteOrZero (x), stateFor (channel));
     }
 
-    // What process does, faster. Mono and stereo blocks run in chunks of three
+    // What process does, faster. Mono and stereo blocks run in chunks of four
     // passes: the filters before the shaper with the channels side by side in
     // the lanes of F4 (each lane with its own state); the shaper, which holds
-    // no state, on four independent samples at a time; the filters after it.
+    // no state, on four independent samples at a time; the filters after it;
+    // the stateless rest, four samples at a time again.
     // Nothing branches per sample, and the costly shaper runs free of the
     // filters' sample-to-sample dependency. Mono and stereo each have their own
     // loop, so nothing asks per sample how many channels there are. A chunk
@@ -148,7 +154,8 @@ private:
     V chain (V x, LaneState<V>& state) noexcept
     {
         const auto front = self().front (x, state);
-        return self().back (self().shaper (front), front, state);
+        const auto shaped = self().shaper (front);
+        return self().finish (shaped, self().back (shaped, front, state), front);
     }
 
     static constexpr int chunkLength = 64;
@@ -235,9 +242,7 @@ private:
             _mm_store_ps (shaped + j, self().shaper (front).v);
         }
 
-        // The results go to a local array first: stores into the host's buffer
-        // could alias the mode's values and would make the loop reload them.
-        alignas (16) float results[static_cast<size_t> (numChannels)][chunkLength];
+        alignas (16) float filtered[2 * chunkLength + 4];
 
         for (int i = 0; i < length; ++i)
         {
@@ -248,17 +253,39 @@ private:
 
             Front front;
             std::memcpy (&front, fields, sizeof (Front));
-            const L out = self().back (loadEntry<numChannels, L> (shaped + numChannels * i), front, lanes);
-            _mm_store_ss (results[0] + i, out.v);
-
-            if constexpr (numChannels == 2)
-                _mm_store_ss (results[1] + i, _mm_shuffle_ps (out.v, out.v, _MM_SHUFFLE (1, 1, 1, 1)));
+            storeEntry<numChannels> (filtered + numChannels * i, self().back (loadEntry<numChannels, L> (shaped + numChannels * i), front, lanes));
         }
 
-        std::copy (results[0], results[0] + length, left);
+        _mm_storeu_ps (filtered + entries, _mm_setzero_ps());
+
+        // The results go to a local array first: stores into the host's buffer
+        // could alias the mode's values and would make the loop reload them.
+        alignas (16) float results[2 * chunkLength + 4];
+
+        for (int j = 0; j < entries; j += 4)
+        {
+            L fields[frontFields];
+
+            for (size_t field = 0; field < frontFields; ++field)
+                fields[field] = _mm_load_ps (fronts[field] + j);
+
+            Front front;
+            std::memcpy (&front, fields, sizeof (Front));
+            _mm_store_ps (results + j, self().finish (L (_mm_load_ps (shaped + j)), L (_mm_load_ps (filtered + j)), front).v);
+        }
 
         if constexpr (numChannels == 2)
-            std::copy (results[1], results[1] + length, right);
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                left[i] = results[2 * i];
+                right[i] = results[2 * i + 1];
+            }
+        }
+        else
+        {
+            std::copy (results, results + length, left);
+        }
     }
 
     template <int numChannels, typename L>

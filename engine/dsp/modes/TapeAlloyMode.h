@@ -95,7 +95,7 @@ private:
     struct Front
     {
         V r;        // the shaper's input
-        V p;        // its compression factor
+        V envelope; // its level
         V m;        // the smear
         V s;        // the unsaturated, lifted signal
         V bumpBand; // the head bump
@@ -118,15 +118,16 @@ private:
 
         const V r = (m - s) * v.character * 0.12f + (m * v.smearDrive + s) + v.bias;
         const V envelope = envelopeStep (st.envelope, absolute (r), 0.1f, 0.998f);
-        const V p = 1.0f / (envelope * v.dynamics * v.compression + 1.0f);
-        return { r, p, m, s, bumpBand };
+        return { r, envelope, m, s, bumpBand };
     }
 
     template <typename V>
     V shaper (const Front<V>& f) const noexcept
     {
         const auto& v = values;
-        const V t = tanhCeilingFromTanh (tanhOf (ceilingCurveArgument (f.p * f.r, V (v.driveFactor), 1.0f)), 1.0f);
+        // The level compresses the tanh curve's input.
+        const V p = 1.0f / (f.envelope * v.dynamics * v.compression + 1.0f);
+        const V t = tanhCeilingFromTanh (tanhOf (ceilingCurveArgument (p * f.r, V (v.driveFactor), 1.0f)), 1.0f);
         const V a = atanCeilingFromAtan (atanOf (ceilingCurveArgument (f.r, V (v.atanDrive), 1.0f)), 1.0f);
         const V rat = shapeRational (v.rationalDrive * f.r, v.rationalAmount);
 
@@ -141,10 +142,15 @@ private:
     }
 
     template <typename V>
-    V back (V w, const Front<V>& f, LaneState<V>& st) const noexcept
+    V back (V w, const Front<V>&, LaneState<V>& st) const noexcept
+    {
+        return onePoleStep (st.post, w, coefficients.toneCoefficient);
+    }
+
+    template <typename V>
+    V finish (V w, V post, const Front<V>& f) const noexcept
     {
         const auto& v = values;
-        const V post = onePoleStep (st.post, w, coefficients.toneCoefficient);
         const V out = ((w - (w - post) * v.rollOff) - f.s) * v.wetWeight + f.s + f.bumpBand * v.character * 0.035f;
         return shapeSoftKnee (out, 1.05f, v.knee);
     }

@@ -75,8 +75,9 @@ private:
     template <typename V>
     struct Front
     {
-        V xb; // the emphasised input plus the bias offset
-        V k;  // the shaper's drive
+        V lifted;   // the emphasised input
+        V envelope; // its level
+        V low;      // the low band
     };
 
     template <typename V>
@@ -88,8 +89,7 @@ private:
         const V pre = onePoleStep (s.pre, u, coefficients.toneCoefficient);
         const V lifted = v.emphasis * (u - pre) + u;
         const V envelope = envelopeStep (s.envelope, absolute (lifted), 0.18f, 0.9975f);
-        const V k = shaperDrive (envelope, low);
-        return { v.bias + finiteOrZero (lifted), k };
+        return { lifted, envelope, low };
     }
 
     // saturate, from the biased input on: the tanh/atan blend at the input
@@ -98,16 +98,23 @@ private:
     V shaper (const Front<V>& f) const noexcept
     {
         const auto& v = values;
-        const V atInput = ceilingCurveArgument (f.xb, f.k, 1.0f);
-        const V atBias = ceilingCurveArgument (V (v.bias), f.k, 1.0f);
+        const V k = shaperDrive (f.envelope, f.low);
+        const V xb = v.bias + finiteOrZero (f.lifted);
+        const V atInput = ceilingCurveArgument (xb, k, 1.0f);
+        const V atBias = ceilingCurveArgument (V (v.bias), k, 1.0f);
         const V core = blendFrom (tanhOf (atInput), atanOf (atInput)) - blendFrom (tanhOf (atBias), atanOf (atBias));
-        return saturateAround (f.xb, core);
+        return saturateAround (xb, core);
     }
 
     template <typename V>
     V back (V y, const Front<V>&, LaneState<V>& s) const noexcept
     {
-        const V post = onePoleStep (s.post, y, coefficients.toneCoefficient);
+        return onePoleStep (s.post, y, coefficients.toneCoefficient);
+    }
+
+    template <typename V>
+    V finish (V y, V post, const Front<V>&) const noexcept
+    {
         const V out = y - values.deEmphasis * (y - post);
         return shapeHardClip (out, 1.15f);
     }
