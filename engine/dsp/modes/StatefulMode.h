@@ -230,7 +230,8 @@ private:
         for (size_t field = 0; field < frontFields; ++field)
             _mm_storeu_ps (fronts[field] + entries, _mm_setzero_ps());
 
-        for (int j = 0; j < entries; j += 4)
+        // The front of the four entries from j on, or of sample i alone.
+        const auto frontOfFour = [&fronts] (int j)
         {
             L fields[frontFields];
 
@@ -239,12 +240,10 @@ private:
 
             Front front;
             std::memcpy (&front, fields, sizeof (Front));
-            _mm_store_ps (shaped + j, self().shaper (front).v);
-        }
+            return front;
+        };
 
-        alignas (16) float filtered[2 * chunkLength + 4];
-
-        for (int i = 0; i < length; ++i)
+        const auto frontOfSample = [&fronts] (int i)
         {
             L fields[frontFields];
 
@@ -253,8 +252,17 @@ private:
 
             Front front;
             std::memcpy (&front, fields, sizeof (Front));
-            storeEntry<numChannels> (filtered + numChannels * i, self().back (loadEntry<numChannels, L> (shaped + numChannels * i), front, lanes));
-        }
+            return front;
+        };
+
+        for (int j = 0; j < entries; j += 4)
+            _mm_store_ps (shaped + j, self().shaper (frontOfFour (j)).v);
+
+        alignas (16) float filtered[2 * chunkLength + 4];
+
+        for (int i = 0; i < length; ++i)
+            storeEntry<numChannels> (filtered + numChannels * i,
+                                     self().back (loadEntry<numChannels, L> (shaped + numChannels * i), frontOfSample (i), lanes));
 
         _mm_storeu_ps (filtered + entries, _mm_setzero_ps());
 
@@ -263,16 +271,7 @@ private:
         alignas (16) float results[2 * chunkLength + 4];
 
         for (int j = 0; j < entries; j += 4)
-        {
-            L fields[frontFields];
-
-            for (size_t field = 0; field < frontFields; ++field)
-                fields[field] = _mm_load_ps (fronts[field] + j);
-
-            Front front;
-            std::memcpy (&front, fields, sizeof (Front));
-            _mm_store_ps (results + j, self().finish (L (_mm_load_ps (shaped + j)), L (_mm_load_ps (filtered + j)), front).v);
-        }
+            _mm_store_ps (results + j, self().finish (L (_mm_load_ps (shaped + j)), L (_mm_load_ps (filtered + j)), frontOfFour (j)).v);
 
         if constexpr (numChannels == 2)
         {
