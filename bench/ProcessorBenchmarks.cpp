@@ -9,14 +9,15 @@
 #include "engine/FactoryPresets.h"
 #include "engine/ParameterIDs.h"
 #include "engine/PluginProcessor.h"
+#include "engine/dsp/OversamplingPair.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -39,22 +40,11 @@ double threadCpuSeconds()
     return double (ts.tv_sec) + double (ts.tv_nsec) * 1.0e-9;
 }
 
-// The floor reference: std::tanh on every sample inside the oversampler set-up
-// of the 4x path (two half-band polyphase IIR stages at 0.12 and -90 dB),
-// stereo, over the same signal.
+// The floor reference: std::tanh on every sample inside the processor's own 4x
+// oversampler, stereo, over the same signal.
 struct FloorRig
 {
     static constexpr int numChannels = 2;
-
-    FloorRig()
-    {
-        oversampler.clearOversamplingStages();
-        for (int stage = 0; stage < 2; ++stage)
-            oversampler.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                              0.12f, -90.0f, 0.12f, -90.0f);
-        oversampler.initProcessing (blockSize);
-        oversampler.reset();
-    }
 
     void processWholeSignal()
     {
@@ -66,7 +56,7 @@ struct FloorRig
                 block.copyFrom (channel, 0, signal, channel, start, blockSize);
 
             juce::dsp::AudioBlock<float> hostBlock (block);
-            auto up = oversampler.processSamplesUp (hostBlock);
+            auto up = oversampler->processSamplesUp (hostBlock);
 
             for (size_t channel = 0; channel < up.getNumChannels(); ++channel)
             {
@@ -75,13 +65,13 @@ struct FloorRig
                     samples[i] = std::tanh (samples[i]);
             }
 
-            oversampler.processSamplesDown (hostBlock);
+            oversampler->processSamplesDown (hostBlock);
         }
 
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
 
-    juce::dsp::Oversampling<float> oversampler { numChannels };
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler = vlm::dsp::makeOversampler (numChannels, 2, blockSize);
     juce::AudioBuffer<float> block { numChannels, blockSize };
 };
 
@@ -168,10 +158,10 @@ struct ProcessorRig
     juce::MidiBuffer midi;
 };
 
-// The factory program of this mode with the highest drive.
-int mostDrivenProgram (int mode)
+// The processor's factory program of this mode with the highest drive.
+int mostDrivenProgram (const vlm::VelmorDeckShaverAudioProcessor& processor, int mode)
 {
-    const auto presets = vlm::createFactoryPresets();
+    const auto& presets = processor.getFactoryPresets();
     int best = -1;
     float bestDrive = -1.0f;
 
@@ -193,7 +183,7 @@ int mostDrivenProgram (int mode)
 void ProcessBlock (benchmark::State& state, int mode, int oversampling, int numChannels)
 {
     ProcessorRig rig (numChannels);
-    if (const auto program = mostDrivenProgram (mode); program >= 0)
+    if (const auto program = mostDrivenProgram (rig.processor, mode); program >= 0)
         rig.processor.setCurrentProgram (program);
     rig.setPlain (vlm::ParameterIDs::mode, float (mode));
     rig.setPlain (vlm::ParameterIDs::oversampling, float (oversampling));
