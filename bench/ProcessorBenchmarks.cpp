@@ -8,6 +8,7 @@
 #include "bench/PinkNoise.h"
 #include "engine/FactoryPresets.h"
 #include "engine/ParameterIDs.h"
+#include "engine/ParameterLayout.h"
 #include "engine/PluginProcessor.h"
 #include "engine/dsp/OversamplingPair.h"
 
@@ -134,11 +135,7 @@ struct ProcessorRig
         processor.prepareToPlay (sampleRate, blockSize);
     }
 
-    void setPlain (const char* id, float value)
-    {
-        if (auto* parameter = processor.getParameterState().getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+    void setPlain (const char* id, float value) { vlm::setPlainParameterValue (processor.getParameterState(), id, value); }
 
     void processWholeSignal()
     {

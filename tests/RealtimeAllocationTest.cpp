@@ -3,6 +3,7 @@
 // the test thread while processBlock runs.
 
 #include "engine/ParameterIDs.h"
+#include "engine/ParameterLayout.h"
 #include "engine/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -161,14 +162,6 @@ namespace
     protected:
         static void SetUpTestSuite() { juce::MessageManager::getInstance(); }
         static void TearDownTestSuite() { juce::MessageManager::deleteInstance(); }
-
-        // Sets a parameter by its plain value as the host would; parameters that
-        // do not exist are skipped.
-        static void setParameter (VelmorDeckShaverAudioProcessor& processor, const char* id, float plainValue)
-        {
-            if (auto* parameter = processor.getParameterState().getParameter (id))
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-        }
     };
 
     // Parameter changes applied between blocks: gains, shaping, ceiling, mix, auto
@@ -191,21 +184,23 @@ namespace
         { 256, -3.0f, 0.9f, 0.1f, 0.6f, 0.0f, 1.0f, 12.0f, false, false, 0.0f, 0.2f, 2 },
     };
 
-    void applyChange (VelmorDeckShaverAudioProcessor& processor, const BlockChange& change,
-                      void (*set) (VelmorDeckShaverAudioProcessor&, const char*, float))
+    void applyChange (VelmorDeckShaverAudioProcessor& processor, const BlockChange& change)
     {
-        set (processor, ParameterIDs::input, change.inputDb);
-        set (processor, ParameterIDs::drive, change.drive);
-        set (processor, ParameterIDs::character, change.character);
-        set (processor, ParameterIDs::tone, change.tone);
-        set (processor, ParameterIDs::ceiling, change.ceilingDb);
-        set (processor, ParameterIDs::mix, change.mix);
-        set (processor, ParameterIDs::output, change.outputDb);
-        set (processor, ParameterIDs::autoGain, change.autoGain ? 1.0f : 0.0f);
-        set (processor, ParameterIDs::bypass, change.bypass ? 1.0f : 0.0f);
-        set (processor, ParameterIDs::bias, change.bias);
-        set (processor, ParameterIDs::dynamics, change.dynamics);
-        set (processor, ParameterIDs::lowGuard, static_cast<float> (change.lowGuard));
+        const auto set = [&state = processor.getParameterState()] (const char* id, float plainValue)
+        { setPlainParameterValue (state, id, plainValue); };
+
+        set (ParameterIDs::input, change.inputDb);
+        set (ParameterIDs::drive, change.drive);
+        set (ParameterIDs::character, change.character);
+        set (ParameterIDs::tone, change.tone);
+        set (ParameterIDs::ceiling, change.ceilingDb);
+        set (ParameterIDs::mix, change.mix);
+        set (ParameterIDs::output, change.outputDb);
+        set (ParameterIDs::autoGain, change.autoGain ? 1.0f : 0.0f);
+        set (ParameterIDs::bypass, change.bypass ? 1.0f : 0.0f);
+        set (ParameterIDs::bias, change.bias);
+        set (ParameterIDs::dynamics, change.dynamics);
+        set (ParameterIDs::lowGuard, static_cast<float> (change.lowGuard));
     }
 } // namespace
 
@@ -236,14 +231,14 @@ TEST_F (RealtimeAllocationTest, ProcessBlockAllocatesNothingAfterPrepare)
         {
             for (int oversampling = 0; oversampling < 3; ++oversampling)
             {
-                setParameter (*processor, ParameterIDs::mode, static_cast<float> (mode));
-                setParameter (*processor, ParameterIDs::oversampling, static_cast<float> (oversampling));
+                setPlainParameterValue (processor->getParameterState(), ParameterIDs::mode, static_cast<float> (mode));
+                setPlainParameterValue (processor->getParameterState(), ParameterIDs::oversampling, static_cast<float> (oversampling));
 
                 for (const auto& change : blockChanges)
                 {
                     SCOPED_TRACE (testing::Message() << numChannels << " channels, mode " << mode << ", oversampling "
                                                      << oversampling << ", block of " << change.length);
-                    applyChange (*processor, change, &RealtimeAllocationTest::setParameter);
+                    applyChange (*processor, change);
 
                     buffer.setSize (numChannels, change.length, false, false, true);
 
