@@ -38,18 +38,6 @@ juce::String param (const juce::String& id, const juce::String& value)
     return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
 }
 
-juce::String repeated (const juce::String& text, int times)
-{
-    const std::string piece (text.toRawUTF8());
-    std::string result;
-    result.reserve (piece.size() * static_cast<size_t> (times));
-
-    for (int i = 0; i < times; ++i)
-        result += piece;
-
-    return juce::String::fromUTF8 (result.data(), static_cast<int> (result.size()));
-}
-
 juce::MemoryBlock randomBytes (int size, juce::int64 seed, bool withHeader)
 {
     juce::Random random (seed);
@@ -266,7 +254,7 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
     const auto good = saveState (reference);
     const auto deep = [] (int levels, const juce::String& open, const juce::String& close)
     {
-        return paramsChunk (repeated (open, levels) + param ("drive", "0.4") + repeated (close, levels));
+        return paramsChunk (juce::String::repeatedString (open, levels) + param ("drive", "0.4") + juce::String::repeatedString (close, levels));
     };
 
     const std::vector<Case> cases {
@@ -276,19 +264,19 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         { "cut inside the closing tag", firstBytes (good, good.getSize() - 3), {} },
         { "cut to nine bytes", firstBytes (good, 9), false },
         { "stored length far beyond the chunk", withStoredLength (good, 0x7fffffffu), true, "input", -2.2f },
-        { "deeply nested, never closed", paramsChunk (repeated ("<a>", 200000)), false },
+        { "deeply nested, never closed", paramsChunk (juce::String::repeatedString ("<a>", 200000)), false },
         { "deeply nested and closed", deep (100000, "<a>", "</a>"), false },
         { "nested beyond the limit", deep (maxStateNesting, "<a>", "</a>"), false },
         { "nested within the limit", deep (maxStateNesting - 2, "<a>", "</a>"), true, "drive", 0.25f },
         { "closing tags hidden in attribute values", deep (50000, "<a x=\"</a></a>\" y='</a>'>", "</a>"), false },
         { "closing tags hidden in comments", deep (50000, "<a><!--</a>-->", "</a>"), false },
         { "tags after a tag's parse error", deep (50000, "<a \"x\">", ""), false },
-        { "markup inside an unknown entity", paramsChunk ("&" + repeated ("<a>", 100000) + ";"), false },
+        { "markup inside an unknown entity", paramsChunk ("&" + juce::String::repeatedString ("<a>", 100000) + ";"), false },
         { "document type with nested entities",
           makeChunk (header + "<!DOCTYPE PARAMETERS [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><PARAMETERS>&a;</PARAMETERS>"), false },
-        { "many parameters", paramsChunk (repeated (param ("bias", "0.5"), 50000) + param ("bias", "-0.5")), true, "bias", -0.5f },
-        { "huge value text", paramsChunk (param ("tone", repeated ("7", 1 << 20))), true },
-        { "many attributes", paramsChunk ("<PARAM id=\"mix\" value=\"0.3\" " + repeated ("a=\"1\" ", 20000) + "/>"), true, "mix", 0.3f },
+        { "many parameters", paramsChunk (juce::String::repeatedString (param ("bias", "0.5"), 50000) + param ("bias", "-0.5")), true, "bias", -0.5f },
+        { "huge value text", paramsChunk (param ("tone", juce::String::repeatedString ("7", 1 << 20))), true },
+        { "many attributes", paramsChunk ("<PARAM id=\"mix\" value=\"0.3\" " + juce::String::repeatedString ("a=\"1\" ", 20000) + "/>"), true, "mix", 0.3f },
         { "unknown identifiers", paramsChunk (param ("volume", "nan") + param ("Drive", "2") + param ("drive", "0.6")), true, "drive", 0.6f },
         { "duplicate entries: the last one counts", paramsChunk (param ("drive", "0.1") + param ("drive", "0.7")), true, "drive", 0.7f },
         { "duplicate entries, the last one broken", paramsChunk (param ("drive", "0.1") + param ("drive", "nan")), true, "drive", 0.25f },
