@@ -4,6 +4,7 @@
 #include "engine/StateChunk.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 using namespace vlm;
@@ -51,15 +52,6 @@ juce::MemoryBlock randomBytes (int size, juce::int64 seed, bool withHeader)
     }
 
     return block;
-}
-
-juce::MemoryBlock makeRawChunk (const std::string& text)
-{
-    auto block = makeChunk ({});
-    block.setSize (8);
-    block.append (text.data(), text.size());
-    block.append ("", 1);
-    return withStoredLength (block, static_cast<juce::uint32> (text.size()));
 }
 
 float layoutDefault (VelmorDeckShaverAudioProcessor& processor, const char* id)
@@ -257,6 +249,8 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         return paramsChunk (juce::String::repeatedString (open, levels) + param ("drive", "0.4") + juce::String::repeatedString (close, levels));
     };
 
+    const char brokenUtf8[] = "<PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/><X a=\"\xc3\x28 \xf0\x28\x8c\"/>\xf4</PARAMETERS>\xf0";
+
     const std::vector<Case> cases {
         { "random bytes", randomBytes (4096, 1, false), false },
         { "random text after a valid header", randomBytes (4096, 2, true), {} },
@@ -300,7 +294,7 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         { "binary value", paramsChunk ("<PARAM id=\"mix\" base64:value=\"" + juce::MemoryBlock ("0.5", 3).toBase64Encoding() + "\"/>"), true, "mix", 1.0f },
         { "value on another element type", paramsChunk ("<FOO id=\"drive\" value=\"nan\"/>"), true, "drive", 0.25f },
         { "text inside the root", paramsChunk ("hello" + param ("drive", "0.4") + "world"), true, "drive", 0.4f },
-        { "broken UTF-8", makeRawChunk ("<PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/><X a=\"\xc3\x28 \xf0\x28\x8c\"/>\xf4</PARAMETERS>\xf0"), {} },
+        { "broken UTF-8", makeChunk (brokenUtf8, std::strlen (brokenUtf8)), {} },
         { "empty root", makeChunk (header + " <PARAMETERS/>"), true, "output", 0.0f },
     };
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace vlm::test
 {
 inline float plainValue (VelmorDeckShaverAudioProcessor& processor, const char* id)
@@ -44,19 +47,25 @@ inline void restoreState (VelmorDeckShaverAudioProcessor& processor, const juce:
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 }
 
-// A chunk in the framework's binary XML form around the given text.
-inline juce::MemoryBlock makeChunk (const juce::String& xmlText)
+// A chunk in the framework's binary XML form around the given bytes, taken as
+// they are (they need not be valid UTF-8).
+inline juce::MemoryBlock makeChunk (const char* bytes, size_t length)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
-    const auto bytes = xmlText.toRawUTF8();
-    const auto length = std::strlen (bytes);
     out.writeInt (0x21324356);
     out.writeInt (static_cast<int> (length));
     out.write (bytes, length);
     out.writeByte (0);
     out.flush();
     return block;
+}
+
+// A chunk in the framework's binary XML form around the given text.
+inline juce::MemoryBlock makeChunk (const juce::String& xmlText)
+{
+    const auto bytes = xmlText.toRawUTF8();
+    return makeChunk (bytes, std::strlen (bytes));
 }
 
 // Counts what reaches the host through the processor's listeners.
