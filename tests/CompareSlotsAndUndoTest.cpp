@@ -58,9 +58,7 @@ TEST (Init, DiffersFromProgramZeroAndFromTheDefaults)
     EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::mix), 0.0f);
     EXPECT_FLOAT_EQ (processor.readEngineSettings().mix, 0.0f);
 
-    auto& state = processor.getParameterState();
-    EXPECT_NE (state.getParameter (ParameterIDs::drive)->convertFrom0to1 (state.getParameter (ParameterIDs::drive)->getDefaultValue()),
-               plainValue (processor, ParameterIDs::drive));
+    EXPECT_NE (layoutDefault (processor, ParameterIDs::drive), plainValue (processor, ParameterIDs::drive));
 }
 
 TEST (CompareSlots, SwitchingKeepsTheValuesOfTheSlotThatIsLeft)

@@ -54,12 +54,6 @@ juce::MemoryBlock randomBytes (int size, juce::int64 seed, bool withHeader)
     return block;
 }
 
-float layoutDefault (VelmorDeckShaverAudioProcessor& processor, const char* id)
-{
-    auto* parameter = processor.getParameterState().getParameter (id);
-    return parameter->convertFrom0to1 (parameter->getDefaultValue());
-}
-
 // Every parameter finite and inside its range, both as the audio thread reads
 // it and as the next saved chunk holds it.
 void expectEveryValueUsable (VelmorDeckShaverAudioProcessor& processor)

@@ -7,14 +7,6 @@ using namespace vlm::test;
 
 namespace
 {
-juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (in);
-    layout.outputBuses.add (out);
-    return layout;
-}
-
 void set (VelmorDeckShaverAudioProcessor& processor, const char* id, float plain)
 {
     setPlainParameterValue (processor.getParameterState(), id, plain);

@@ -25,6 +25,13 @@ inline std::vector<float> allPlainValues (VelmorDeckShaverAudioProcessor& proces
     return values;
 }
 
+// A parameter's default from the layout, as a plain value.
+inline float layoutDefault (VelmorDeckShaverAudioProcessor& processor, const char* id)
+{
+    auto* parameter = processor.getParameterState().getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getDefaultValue());
+}
+
 // Plain values compared to the precision of a parameter's steps.
 inline void expectPlainValues (VelmorDeckShaverAudioProcessor& processor, const std::vector<float>& expected)
 {
@@ -45,6 +52,15 @@ inline juce::MemoryBlock saveState (VelmorDeckShaverAudioProcessor& processor)
 inline void restoreState (VelmorDeckShaverAudioProcessor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+// One input bus and one output bus of the given sets.
+inline juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
 }
 
 // A chunk in the framework's binary XML form around the given bytes, taken as

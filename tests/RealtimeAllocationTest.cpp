@@ -2,9 +2,9 @@
 // allocation functions with counting versions and counts only the calls made on
 // the test thread while processBlock runs.
 
-#include "engine/ParameterIDs.h"
+#include "ProcessorTestSupport.h"
+
 #include "engine/ParameterLayout.h"
-#include "engine/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -215,10 +215,7 @@ TEST_F (RealtimeAllocationTest, ProcessBlockAllocatesNothingAfterPrepare)
         ASSERT_NE (processor, nullptr);
 
         const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        ASSERT_TRUE (processor->setBusesLayout (layout));
+        ASSERT_TRUE (processor->setBusesLayout (test::makeLayout (set, set)));
 
         processor->prepareToPlay (48000.0, maxBlockSize);
         ASSERT_EQ (processor->getTotalNumOutputChannels(), numChannels);
