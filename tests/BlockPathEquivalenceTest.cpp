@@ -6,14 +6,15 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <ostream>
+#include <string>
 
 // The engine runs each mode through its block loop (processBlock), which
-// evaluates tanh and atan with a vector library; the plain per-sample path
-// (process, one processSample per sample with the standard functions) stays the
-// reference. Over a minute of driven stereo noise at every oversampled rate,
-// with every parameter moving from block to block, the two may differ by the
-// rounding of those functions only.
+// evaluates tanh and atan with our own inline four-lane functions and skips the
+// finiteness guards on chunks whose values are all moderate; the plain
+// per-sample path (process, one processSample per sample with the standard
+// functions) stays the reference. Over a minute of driven stereo noise at every
+// oversampled rate, with every parameter moving from block to block, the two may
+// differ by the rounding of those functions only.
 namespace
 {
 using namespace vlm::dsp;
@@ -111,59 +112,32 @@ Comparison compareOverAMinute (int factor, int numChannels)
     return result;
 }
 
-struct Case
-{
-    const char* mode;
-    Comparison (*compare) (int factor, int numChannels);
-};
-
-void PrintTo (const Case& row, std::ostream* os)
-{
-    *os << row.mode;
-}
-
-const Case cases[] = {
-    { "Steel Clip", compareOverAMinute<SteelClipMode> },
-    { "Velmor Lift", compareOverAMinute<VelmorLiftMode> },
-    { "Club Heat", compareOverAMinute<ClubHeatMode> },
-    { "Bass Forge", compareOverAMinute<BassForgeMode> },
-    { "Tape Alloy", compareOverAMinute<TapeAlloyMode> },
-};
-
-class BlockPathEquivalence : public ::testing::TestWithParam<Case>
+template <typename Mode>
+class BlockPathEquivalence : public ::testing::Test
 {
 };
 
-TEST_P (BlockPathEquivalence, StereoStaysWithinRoundingOfThePlainPathAtEveryRate)
+TYPED_TEST_SUITE (BlockPathEquivalence, EveryMode, ModeTypeNames);
+
+TYPED_TEST (BlockPathEquivalence, StereoStaysWithinRoundingOfThePlainPathAtEveryRate)
 {
     for (const auto factor : { 1, 2, 4 })
     {
-        SCOPED_TRACE (std::string (GetParam().mode) + " at " + std::to_string (factor) + "x the host rate");
-        const auto comparison = GetParam().compare (factor, 2);
+        SCOPED_TRACE (std::to_string (factor) + "x the host rate");
+        const auto comparison = compareOverAMinute<TypeParam> (factor, 2);
         EXPECT_TRUE (comparison.finite);
         EXPECT_LE (comparison.largestDifference, tolerance);
-        RecordProperty ("largestDifference" + std::to_string (factor) + "x", juce::String (comparison.largestDifference, 2, true).toStdString());
+        this->RecordProperty ("largestDifference" + std::to_string (factor) + "x", juce::String (comparison.largestDifference, 2, true).toStdString());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryMode, BlockPathEquivalence, ::testing::ValuesIn (cases),
-                          [] (const auto& row)
-                          {
-                              auto name = std::string (row.param.mode);
-                              name.erase (std::remove (name.begin(), name.end(), ' '), name.end());
-                              return name;
-                          });
-
 // Mono runs in one lane; three channels on a two-channel preparation take the
 // plain path, the third channel continuing from the second one's state.
-template <typename Mode>
-void expectOtherLayoutsMatch (const char* name)
+TYPED_TEST (BlockPathEquivalence, MonoAndSurplusChannelsMatchThePlainPath)
 {
-    SCOPED_TRACE (name);
-
     for (const auto& [prepared, processed] : { std::pair { 1, 1 }, std::pair { 2, 3 } })
     {
-        Mode fast, plain;
+        TypeParam fast, plain;
         fast.prepare (makeSpec (hostRate, prepared));
         plain.prepare (makeSpec (hostRate, prepared));
         const auto p = parametersAt (0.37, hostRate);
@@ -183,15 +157,6 @@ void expectOtherLayoutsMatch (const char* name)
                 ASSERT_NEAR (fastBuffer.getSample (channel, i), plainBuffer.getSample (channel, i), tolerance)
                     << processed << " channels on " << prepared << ", channel " << channel << ", sample " << i;
     }
-}
-
-TEST (BlockPathEquivalence, MonoAndSurplusChannelsMatchThePlainPath)
-{
-    expectOtherLayoutsMatch<SteelClipMode> ("Steel Clip");
-    expectOtherLayoutsMatch<VelmorLiftMode> ("Velmor Lift");
-    expectOtherLayoutsMatch<ClubHeatMode> ("Club Heat");
-    expectOtherLayoutsMatch<BassForgeMode> ("Bass Forge");
-    expectOtherLayoutsMatch<TapeAlloyMode> ("Tape Alloy");
 }
 
 // Chunks whose values are all moderate skip the finiteness guards; that must
@@ -237,12 +202,18 @@ std::vector<float> leftChannelOf (const juce::AudioBuffer<float>& signal, float 
 }
 
 template <typename Mode>
-void expectUnguardedChunksExact (const char* name)
+class StatefulBlockPath : public ::testing::Test
+{
+};
+
+TYPED_TEST_SUITE (StatefulBlockPath, StatefulModes, ModeTypeNames);
+
+TYPED_TEST (StatefulBlockPath, UnguardedChunksGiveTheGuardedOutputBitForBit)
 {
     for (const auto level : { 0.5f, 8.0f, 40000.0f })
         for (const auto extremes : { false, true })
         {
-            SCOPED_TRACE (std::string (name) + " at level " + std::to_string (level) + (extremes ? ", parameters at their ends" : ""));
+            SCOPED_TRACE ("level " + std::to_string (level) + (extremes ? ", parameters at their ends" : ""));
             juce::AudioBuffer<float> signal (2, hostBlock * 97);
             juce::Random random (11);
 
@@ -251,22 +222,14 @@ void expectUnguardedChunksExact (const char* name)
                     signal.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * level);
 
             const auto nan = std::numeric_limits<float>::quiet_NaN();
-            const auto guarded = leftChannelOf<Mode> (signal, nan, extremes, 2);
-            const auto stereo = leftChannelOf<Mode> (signal, 0.0f, extremes, 2);
-            const auto mono = leftChannelOf<Mode> (signal, 0.0f, extremes, 1);
+            const auto guarded = leftChannelOf<TypeParam> (signal, nan, extremes, 2);
+            const auto stereo = leftChannelOf<TypeParam> (signal, 0.0f, extremes, 2);
+            const auto mono = leftChannelOf<TypeParam> (signal, 0.0f, extremes, 1);
 
             ASSERT_EQ (guarded.size(), stereo.size());
             EXPECT_EQ (0, std::memcmp (guarded.data(), stereo.data(), guarded.size() * sizeof (float)));
             EXPECT_EQ (0, std::memcmp (guarded.data(), mono.data(), guarded.size() * sizeof (float)));
             EXPECT_TRUE (std::all_of (mono.begin(), mono.end(), [] (float x) { return std::isfinite (x); }));
         }
-}
-
-TEST (BlockPathEquivalence, UnguardedChunksGiveTheGuardedOutputBitForBit)
-{
-    expectUnguardedChunksExact<VelmorLiftMode> ("Velmor Lift");
-    expectUnguardedChunksExact<ClubHeatMode> ("Club Heat");
-    expectUnguardedChunksExact<BassForgeMode> ("Bass Forge");
-    expectUnguardedChunksExact<TapeAlloyMode> ("Tape Alloy");
 }
 } // namespace

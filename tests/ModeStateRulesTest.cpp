@@ -43,13 +43,6 @@ protected:
     }
 };
 
-struct ModeTypeNames
-{
-    template <typename Mode>
-    static std::string GetName (int) { return juce::String (Mode().getName()).removeCharacters (" ").toStdString(); }
-};
-
-using StatefulModes = ::testing::Types<VelmorLiftMode, ClubHeatMode, BassForgeMode, TapeAlloyMode>;
 TYPED_TEST_SUITE (StatefulModeRules, StatefulModes, ModeTypeNames);
 
 TYPED_TEST (StatefulModeRules, WithoutChannelsEverySampleGoesThroughTheCurve)

@@ -6,6 +6,8 @@
 #include "engine/dsp/modes/TapeAlloyMode.h"
 #include "engine/dsp/modes/VelmorLiftMode.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -74,4 +76,19 @@ inline std::vector<ModeEntry> allModes()
         { "TapeAlloy", [] { return std::make_unique<TapeAlloyMode>(); }, 1.05f },
     };
 }
+
+// The mode types for typed test suites: every mode, and the four that keep
+// state per channel.
+using EveryMode = ::testing::Types<SteelClipMode, VelmorLiftMode, ClubHeatMode, BassForgeMode, TapeAlloyMode>;
+using StatefulModes = ::testing::Types<VelmorLiftMode, ClubHeatMode, BassForgeMode, TapeAlloyMode>;
+
+// Names typed tests after the mode's own name without spaces ("SteelClip").
+struct ModeTypeNames
+{
+    template <typename Mode>
+    static std::string GetName (int)
+    {
+        return juce::String (Mode().getName()).removeCharacters (" ").toStdString();
+    }
+};
 } // namespace vlm::dsp::testing
