@@ -77,9 +77,10 @@ struct ToneRow
     double cutoffHz;
 };
 
-// A mode's tone coefficient for each tone setting, against the cutoff its range promises.
-template <typename Mode, typename CoefficientOf, typename Rule>
-void expectToneCutoffs (const std::vector<ToneRow>& rows, CoefficientOf coefficientOf, Rule rule)
+// A mode's tone coefficient for each tone setting, against the low-pass
+// coefficient of the cutoff its range promises.
+template <typename Mode>
+void expectToneCutoffs (const std::vector<ToneRow>& rows)
 {
     for (const auto& row : rows)
     {
@@ -88,7 +89,7 @@ void expectToneCutoffs (const std::vector<ToneRow>& rows, CoefficientOf coeffici
         auto p = liveParameters (48000.0);
         p.tone = row.tone;
         mode.setParameters (p);
-        EXPECT_EQ (coefficientOf (mode), rule (row.cutoffHz, 48000.0));
+        EXPECT_EQ (mode.getCoefficients().toneCoefficient, toneLowpassCoefficient (row.cutoffHz, 48000.0));
     }
 }
 
@@ -98,9 +99,7 @@ TEST (VelmorLiftMode, CoefficientsAndToneAmounts)
     EXPECT_EQ (mode.getCoefficients().lowCoefficient, 1.0f);
     EXPECT_EQ (mode.getCoefficients().toneCoefficient, 0.1f);
 
-    expectToneCutoffs<VelmorLiftMode> ({ { -1.0f, 1300.0 }, { 0.0f, 2200.0 }, { 1.0f, 3100.0 }, { 4.0f, 3100.0 } },
-                                       [] (auto& m) { return m.getCoefficients().toneCoefficient; },
-                                       [] (double f, double sr) { return toneLowpassCoefficient (f, sr); });
+    expectToneCutoffs<VelmorLiftMode> ({ { -1.0f, 1300.0 }, { 0.0f, 2200.0 }, { 1.0f, 3100.0 }, { 4.0f, 3100.0 } });
 
     auto p = liveParameters (48000.0);
     p.lowGuardHz = 0.0f;
@@ -131,9 +130,7 @@ TEST (ClubHeatMode, CoefficientsAndTilt)
     EXPECT_EQ (mode.getCoefficients().toneCoefficient, 0.1f);
     EXPECT_EQ (mode.getCoefficients().lowCoefficient, 1.0f);
 
-    expectToneCutoffs<ClubHeatMode> ({ { -1.0f, 900.0 }, { 0.0f, 1800.0 }, { 1.0f, 2700.0 } },
-                                     [] (auto& m) { return m.getCoefficients().toneCoefficient; },
-                                     [] (double f, double sr) { return toneLowpassCoefficient (f, sr); });
+    expectToneCutoffs<ClubHeatMode> ({ { -1.0f, 900.0 }, { 0.0f, 1800.0 }, { 1.0f, 2700.0 } });
 
     struct Row
     {
@@ -264,9 +261,7 @@ TEST (TapeAlloyMode, Coefficients)
         EXPECT_EQ (mode.getCoefficients().bumpCoefficient, bandCoefficient (row.bumpHz, row.sampleRate));
     }
 
-    expectToneCutoffs<TapeAlloyMode> ({ { -1.0f, 1100.0 }, { 0.0f, 2600.0 }, { 1.0f, 4100.0 } },
-                                      [] (auto& m) { return m.getCoefficients().toneCoefficient; },
-                                      [] (double f, double sr) { return toneLowpassCoefficient (f, sr); });
+    expectToneCutoffs<TapeAlloyMode> ({ { -1.0f, 1100.0 }, { 0.0f, 2600.0 }, { 1.0f, 4100.0 } });
 }
 
 TEST (TapeAlloyMode, BumpGainAndRollOff)
