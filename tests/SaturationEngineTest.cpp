@@ -17,6 +17,11 @@ namespace
 {
     const float initialCeiling = std::pow (10.0f, -0.015f);
 
+    // The share of the way to its target a smoothed value moves in one block when
+    // the engine is prepared for 512-sample blocks at 44.1 kHz:
+    // 1 - exp(-512 / (44100 * 0.03)).
+    constexpr float smoothingCoefficient = 0.3209f;
+
     // Unity gains, a 0 dBFS ceiling, auto gain off, host rate, fully dry.
     EngineSettings drySettings()
     {
@@ -244,9 +249,6 @@ TEST (SaturationEngineTest, SmoothingCoefficientFollowsPreparedBlockSizeOnly)
         int blockLength, oversampling;
     } cases[] = { { 512, 0 }, { 1, 0 }, { 37, 2 }, { 0, 1 } };
 
-    // 1 - exp(-512 / (44100 * 0.03))
-    const auto coefficient = 0.3209f;
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "block " << c.blockLength << ", oversampling " << c.oversampling);
@@ -271,9 +273,9 @@ TEST (SaturationEngineTest, SmoothingCoefficientFollowsPreparedBlockSizeOnly)
         const auto& p = engine.getMode (0).getParameters();
 
         for (auto value : { p.drive, p.character, p.tone, p.bias, p.dynamics, p.mix })
-            EXPECT_NEAR (value, coefficient, 1.0e-4f);
+            EXPECT_NEAR (value, smoothingCoefficient, 1.0e-4f);
 
-        EXPECT_NEAR (p.ceilingDb, -10.0f * coefficient, 1.0e-3f);
+        EXPECT_NEAR (p.ceilingDb, -10.0f * smoothingCoefficient, 1.0e-3f);
         EXPECT_EQ (p.lowGuardHz, 120.0f) << "the low guard is not smoothed";
     }
 }
@@ -317,7 +319,7 @@ TEST (SaturationEngineTest, ModeChangeTakesTargetsAndNextBlockSmoothsAgain)
 
         settings.drive = 0.0f;
         engine.process (buffer, settings);
-        EXPECT_NEAR (p.drive, change.drive * (1.0f - 0.3209f), 1.0e-4f) << "smoothing resumes after the change";
+        EXPECT_NEAR (p.drive, change.drive * (1.0f - smoothingCoefficient), 1.0e-4f) << "smoothing resumes after the change";
     }
 
     EXPECT_EQ (&engine.getMode (7), &engine.getMode (0)) << "indices outside 0..4 address Steel Clip";
@@ -442,7 +444,7 @@ TEST (SaturationEngineTest, OversamplingChangeKeepsParameterSmoothing)
     engine.process (buffer, settings);
 
     const auto& p = engine.getMode (1).getParameters();
-    EXPECT_NEAR (p.drive, 0.3209f, 1.0e-4f) << "the switch smooths instead of jumping";
+    EXPECT_NEAR (p.drive, smoothingCoefficient, 1.0e-4f) << "the switch smooths instead of jumping";
     EXPECT_EQ (p.sampleRate, 4 * 44100.0);
     EXPECT_EQ (engine.getOversamplers().getActiveIndex(), 2);
 }
