@@ -422,17 +422,13 @@ TEST_F (ClapModule, ShowsTheProductParametersWithTheirRanges)
 
     auto p = makePlugin();
     const auto list = listParams (*p);
-    int found = 0;
+    ASSERT_EQ (list.size(), std::size (rows));
 
     for (auto& row : rows)
     {
         SCOPED_TRACE (row.name);
         const auto s = findParam (*p, row.name);
-
-        if (!s)
-            continue;
-
-        ++found;
+        ASSERT_TRUE (s.has_value());
         EXPECT_DOUBLE_EQ (s->info.minValue, row.min);
         EXPECT_DOUBLE_EQ (s->info.maxValue, row.max);
         EXPECT_NEAR (s->info.defaultValue, row.defaultValue, 1.0e-6);
@@ -441,23 +437,20 @@ TEST_F (ClapModule, ShowsTheProductParametersWithTheirRanges)
         EXPECT_EQ (s->info.flags & paramIsBypass, 0u) << "no parameter is named to the host as its bypass";
     }
 
-    EXPECT_GE (found, 1);
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ (list[i].name, rows[i].name) << "host order at " << i;
 
-    if (list.size() == std::size (rows))
-        for (size_t i = 0; i < list.size(); ++i)
-            EXPECT_EQ (list[i].name, rows[i].name) << "host order at " << i;
+    const auto type = findParam (*p, "Type");
+    ASSERT_TRUE (type.has_value());
+    EXPECT_EQ (textOf (*p, type->info.id, 2.0), "Club Heat");
+    double value = 0.0;
+    EXPECT_TRUE (p->extension<PluginParams> (extParams)->textToValue (&p->get(), type->info.id, "Tape Alloy", &value));
+    EXPECT_EQ (value, 4.0);
+    EXPECT_FALSE (p->extension<PluginParams> (extParams)->textToValue (&p->get(), type->info.id, "Velvet", &value));
 
-    if (const auto type = findParam (*p, "Type"))
-    {
-        EXPECT_EQ (textOf (*p, type->info.id, 2.0), "Club Heat");
-        double value = 0.0;
-        EXPECT_TRUE (p->extension<PluginParams> (extParams)->textToValue (&p->get(), type->info.id, "Tape Alloy", &value));
-        EXPECT_EQ (value, 4.0);
-        EXPECT_FALSE (p->extension<PluginParams> (extParams)->textToValue (&p->get(), type->info.id, "Velvet", &value));
-    }
-
-    if (const auto ceiling = findParam (*p, "Ceiling"))
-        EXPECT_NE (textOf (*p, ceiling->info.id, -6.0).find ("dBFS"), std::string::npos);
+    const auto ceiling = findParam (*p, "Ceiling");
+    ASSERT_TRUE (ceiling.has_value());
+    EXPECT_NE (textOf (*p, ceiling->info.id, -6.0).find ("dBFS"), std::string::npos);
 }
 
 //==============================================================================
@@ -465,9 +458,7 @@ TEST_F (ClapModule, StateSavedThenChangedThenLoadedRestoresEveryValue)
 {
     auto p = makePlugin();
     const auto saved = saveState (*p);
-
-    if (saved.empty())
-        GTEST_SKIP() << "the processor keeps no state yet";
+    ASSERT_FALSE (saved.empty());
 
     const auto before = allValues (*p);
     const auto list = listParams (*p);
@@ -496,9 +487,7 @@ TEST_F (ClapModule, StateThatCannotBeReadIsRefusedAndChangesNothing)
 {
     auto p = makePlugin();
     const auto saved = saveState (*p);
-
-    if (saved.empty())
-        GTEST_SKIP() << "the processor keeps no state yet";
+    ASSERT_FALSE (saved.empty());
 
     // Move away from the saved values, so that a wrongly accepted chunk would show.
     std::vector<std::pair<Id, double>> changes;
@@ -546,9 +535,7 @@ TEST_F (ClapModule, StateThatCannotBeReadIsRefusedAndChangesNothing)
 TEST_F (ClapModule, StateSaveReportsAFailingStream)
 {
     auto p = makePlugin();
-
-    if (saveState (*p).empty())
-        GTEST_SKIP() << "the processor keeps no state yet";
+    ASSERT_FALSE (saveState (*p).empty());
 
     MemoryOutput out;
     out.failNextWrite = true;
@@ -622,6 +609,8 @@ TEST_P (ClapModuleProcessing, ProcessesASineInBlocksOfVaryingSizeWithParameterEv
     const auto list = listParams (*p);
     const auto ceiling = findParam (*p, "Ceiling");
     const auto bypass = findParam (*p, "Bypass");
+    ASSERT_TRUE (ceiling.has_value());
+    ASSERT_TRUE (bypass.has_value());
     const auto& first = list.front();
     const auto firstTarget = valueOf (*p, first.info.id) == first.info.maxValue ? first.info.minValue : first.info.maxValue;
 
@@ -640,12 +629,8 @@ TEST_P (ClapModuleProcessing, ProcessesASineInBlocksOfVaryingSizeWithParameterEv
             if (done == 0)
             {
                 events.addParamValue (first.info.id, firstTarget, 0);
-
-                if (ceiling)
-                    events.addParamValue (ceiling->info.id, -6.0, 0);
-
-                if (bypass)
-                    events.addParamValue (bypass->info.id, 0.0, 0);
+                events.addParamValue (ceiling->info.id, -6.0, 0);
+                events.addParamValue (bypass->info.id, 0.0, 0);
             }
 
             OutputEventRecorder out;
@@ -656,7 +641,7 @@ TEST_P (ClapModuleProcessing, ProcessesASineInBlocksOfVaryingSizeWithParameterEv
                 EXPECT_LE (out.events[i - 1].time, out.events[i].time) << "output events out of order";
 
             // The ceiling ramp takes 10 ms; after 20 ms the output stays under the new ceiling.
-            if (ceiling && done - frames > 960)
+            if (done - frames > 960)
                 EXPECT_LE (peak, std::pow (10.0, -6.0 / 20.0) + 1.0e-4);
             else
                 EXPECT_LE (peak, 1.0f);
@@ -665,17 +650,13 @@ TEST_P (ClapModuleProcessing, ProcessesASineInBlocksOfVaryingSizeWithParameterEv
 
     EXPECT_EQ (valueOf (*p, first.info.id), firstTarget) << "the event did not reach the parameter";
 
-    if (ceiling)
-        EXPECT_DOUBLE_EQ (valueOf (*p, ceiling->info.id), -6.0);
+    EXPECT_DOUBLE_EQ (valueOf (*p, ceiling->info.id), -6.0);
 
     // A switch set by an event acts on the very block it arrives in.
-    if (bypass)
-    {
-        InputEventList events;
-        events.addParamValue (bypass->info.id, 1.0, 0);
-        OutputEventRecorder out;
-        runner.run (300, events, phase, out, true);
-    }
+    InputEventList events;
+    events.addParamValue (bypass->info.id, 1.0, 0);
+    OutputEventRecorder out;
+    runner.run (300, events, phase, out, true);
 
     p->get().stopProcessing (&p->get());
     p->get().deactivate (&p->get());
