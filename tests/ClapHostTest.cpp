@@ -22,37 +22,6 @@ namespace
 {
 constexpr const char* pluginId = "com.velmoraudio.velmor-shaver-ryn-demo";
 
-struct ParamSummary
-{
-    ParamInfo info;
-    std::string name;
-};
-
-std::vector<ParamSummary> listParams (const HostedPlugin& p)
-{
-    std::vector<ParamSummary> result;
-    const auto* params = p.extension<PluginParams> (extParams);
-
-    for (std::uint32_t i = 0; params != nullptr && i < params->count (&p.get()); ++i)
-    {
-        ParamSummary s{};
-        EXPECT_TRUE (params->getInfo (&p.get(), i, &s.info));
-        s.name = s.info.name;
-        result.push_back (s);
-    }
-
-    return result;
-}
-
-std::optional<ParamSummary> findParam (const HostedPlugin& p, const std::string& name)
-{
-    for (auto& s : listParams (p))
-        if (s.name == name)
-            return s;
-
-    return std::nullopt;
-}
-
 double valueOf (const HostedPlugin& p, Id id)
 {
     double value = std::nan ("");

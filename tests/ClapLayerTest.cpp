@@ -153,14 +153,8 @@ protected:
 
     Id idOf (const char* name) const
     {
-        for (std::uint32_t i = 0; i < params->count (&host->get()); ++i)
-        {
-            ParamInfo info{};
-            params->getInfo (&host->get(), i, &info);
-
-            if (std::strcmp (info.name, name) == 0)
-                return info.id;
-        }
+        if (const auto s = findParam (*host, name))
+            return s->info.id;
 
         ADD_FAILURE() << "no parameter " << name;
         return invalidId;

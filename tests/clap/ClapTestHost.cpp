@@ -1,5 +1,7 @@
 #include "ClapTestHost.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
@@ -165,6 +167,32 @@ void HostedPlugin::runMainLoop (bool runTimers, bool runFds, bool runCallbacks)
 
     if (runCallbacks && callbackRequests.exchange (0) > 0)
         plugin->onMainThread (plugin);
+}
+
+//==============================================================================
+std::vector<ParamSummary> listParams (const HostedPlugin& p)
+{
+    std::vector<ParamSummary> result;
+    const auto* params = p.extension<PluginParams> (extParams);
+
+    for (std::uint32_t i = 0; params != nullptr && i < params->count (&p.get()); ++i)
+    {
+        ParamSummary s{};
+        EXPECT_TRUE (params->getInfo (&p.get(), i, &s.info));
+        s.name = s.info.name;
+        result.push_back (s);
+    }
+
+    return result;
+}
+
+std::optional<ParamSummary> findParam (const HostedPlugin& p, const std::string& name)
+{
+    for (auto& s : listParams (p))
+        if (s.name == name)
+            return s;
+
+    return std::nullopt;
 }
 
 //==============================================================================

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,20 @@ private:
     bool isInitialised = false;
     Id nextTimerId = 1;
 };
+
+// A parameter as the plug-in describes it to the host.
+struct ParamSummary
+{
+    ParamInfo info;
+    std::string name;
+};
+
+// Every parameter in the host's order; a description the plug-in refuses fails
+// the running test.
+std::vector<ParamSummary> listParams (const HostedPlugin& p);
+
+// The parameter with this name, if there is one.
+std::optional<ParamSummary> findParam (const HostedPlugin& p, const std::string& name);
 
 // An input event list over events kept here.
 class InputEventList
