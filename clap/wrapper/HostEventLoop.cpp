@@ -1,5 +1,7 @@
 #include "clap/wrapper/HostEventLoop.h"
 
+#include "clap/wrapper/HostExtension.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -16,31 +18,14 @@ namespace vlm::clap
 namespace
 {
 constexpr std::uint32_t tickMs = 20;
-
-template <typename Extension>
-const Extension* hostExtension (const Host& host, const char* id)
-{
-    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
-}
 } // namespace
 
 HostEventLoop::HostEventLoop (const Host& h)
     : host (h)
 {
-    threadCheck = hostExtension<HostThreadCheck> (host, extThreadCheck);
-
-    if (threadCheck != nullptr && (threadCheck->isMainThread == nullptr || threadCheck->isAudioThread == nullptr))
-        threadCheck = nullptr;
-
-    timers = hostExtension<HostTimerSupport> (host, extTimerSupport);
-
-    if (timers != nullptr && (timers->registerTimer == nullptr || timers->unregisterTimer == nullptr))
-        timers = nullptr;
-
-    fdSupport = hostExtension<HostPosixFdSupport> (host, extPosixFdSupport);
-
-    if (fdSupport != nullptr && (fdSupport->registerFd == nullptr || fdSupport->unregisterFd == nullptr))
-        fdSupport = nullptr;
+    threadCheck = hostExtension<HostThreadCheck> (host, extThreadCheck, &HostThreadCheck::isMainThread, &HostThreadCheck::isAudioThread);
+    timers = hostExtension<HostTimerSupport> (host, extTimerSupport, &HostTimerSupport::registerTimer, &HostTimerSupport::unregisterTimer);
+    fdSupport = hostExtension<HostPosixFdSupport> (host, extPosixFdSupport, &HostPosixFdSupport::registerFd, &HostPosixFdSupport::unregisterFd);
 }
 
 HostEventLoop::~HostEventLoop()

@@ -1,5 +1,7 @@
 #include "clap/wrapper/PluginInstance.h"
 
+#include "clap/wrapper/HostExtension.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -42,12 +44,6 @@ struct QuietScope
     QuietScope() { ++quietDepth; }
     ~QuietScope() { --quietDepth; }
 };
-
-template <typename Extension>
-const Extension* hostExtension (const Host& host, const char* id)
-{
-    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
-}
 } // namespace
 
 //==============================================================================
@@ -109,15 +105,8 @@ bool PluginInstance::init()
     if (processor != nullptr)
         return false;
 
-    hostParams = hostExtension<HostParams> (host, extParams);
-
-    if (hostParams != nullptr && (hostParams->requestFlush == nullptr || hostParams->rescan == nullptr))
-        hostParams = nullptr;
-
-    hostLog = hostExtension<HostLog> (host, extLog);
-
-    if (hostLog != nullptr && hostLog->log == nullptr)
-        hostLog = nullptr;
+    hostParams = hostExtension<HostParams> (host, extParams, &HostParams::requestFlush, &HostParams::rescan);
+    hostLog = hostExtension<HostLog> (host, extLog, &HostLog::log);
 
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     processor.reset (definition.createProcessor != nullptr ? definition.createProcessor() : nullptr);
