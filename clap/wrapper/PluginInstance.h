@@ -94,7 +94,7 @@ private:
     std::unique_ptr<HostEventLoop> eventLoop;
     std::unique_ptr<EditorHost> editor;
     OutputEventQueue outputQueue;
-    juce::SpinLock gestureLock;    // taken only off the audio thread
+    juce::SpinLock gestureLock;    // taken only off the audio thread; every push to outputQueue is made under it
     std::vector<char> gestureOpen; // per parameter: a gesture from the processor is under way
 
     std::atomic<bool> active{ false };
