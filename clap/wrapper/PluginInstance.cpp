@@ -235,12 +235,9 @@ void PluginInstance::applyInputEvents (const InputEvents* in)
         if (index < 0)
             continue;
 
+        // The parameter's listeners hear of it; the quiet scope keeps it from going back to the host.
         if (const auto normalised = parameterMap->toNormalised (index, event.value))
-        {
-            auto& parameter = parameterMap->at (index);
-            parameter.setValue (*normalised);
-            parameter.sendValueChangedMessageToListeners (*normalised);
-        }
+            parameterMap->at (index).setValueNotifyingHost (*normalised);
     }
 }
 
