@@ -44,6 +44,11 @@ struct QuietScope
     QuietScope() { ++quietDepth; }
     ~QuietScope() { --quietDepth; }
 };
+
+bool canPush (const OutputEvents* out) noexcept
+{
+    return out != nullptr && out->tryPush != nullptr;
+}
 } // namespace
 
 //==============================================================================
@@ -165,11 +170,7 @@ std::int32_t PluginInstance::process (const Process& data)
         return processError;
 
     const AudioCallScope scope (this, data.outEvents);
-
-    if (data.outEvents != nullptr && data.outEvents->tryPush != nullptr)
-        outputQueue.drainTo (*data.outEvents);
-
-    applyInputEvents (data.inEvents);
+    exchangeEvents (data.inEvents, data.outEvents);
 
     for (std::uint32_t offset = 0; offset < data.framesCount; offset += maxFramesPerBlock)
         processSubBlock (data, offset, juce::jmin (maxFramesPerBlock, data.framesCount - offset));
@@ -214,6 +215,14 @@ void PluginInstance::processSubBlock (const Process& data, std::uint32_t offset,
         processor->processBlock (blockView, midi);
 }
 
+void PluginInstance::exchangeEvents (const InputEvents* in, const OutputEvents* out)
+{
+    if (canPush (out))
+        outputQueue.drainTo (*out);
+
+    applyInputEvents (in);
+}
+
 void PluginInstance::applyInputEvents (const InputEvents* in)
 {
     if (in == nullptr || in->size == nullptr || in->get == nullptr)
@@ -252,10 +261,7 @@ void PluginInstance::flush (const InputEvents* in, const OutputEvents* out)
     if (active)
         audioCall.emplace (this, out);
 
-    if (out != nullptr && out->tryPush != nullptr)
-        outputQueue.drainTo (*out);
-
-    applyInputEvents (in);
+    exchangeEvents (in, out);
 }
 
 //==============================================================================
@@ -284,7 +290,7 @@ void PluginInstance::sendToHost (std::uint16_t type, int index, float normalised
 
     if (currentAudioCall.instance == this)
     {
-        if (currentAudioCall.out != nullptr && currentAudioCall.out->tryPush != nullptr)
+        if (canPush (currentAudioCall.out))
             OutputEventQueue::send (entry, *currentAudioCall.out);
 
         return;

@@ -59,6 +59,8 @@ private:
     bool getAudioPort (std::uint32_t index, bool isInput, AudioPortInfo& info) const;
     std::uint32_t getTailSamples() const;
 
+    // Hands the queued changes to the host, then applies the host's events.
+    void exchangeEvents (const InputEvents* in, const OutputEvents* out);
     void applyInputEvents (const InputEvents* in);
     void processSubBlock (const Process& data, std::uint32_t offset, std::uint32_t frames);
     void logMessage (std::int32_t severity, const char* message) const;
