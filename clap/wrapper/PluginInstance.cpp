@@ -84,14 +84,8 @@ PluginInstance::PluginInstance (const PluginDefinition& d, const Host& h)
 
 PluginInstance::~PluginInstance()
 {
-    if (editor != nullptr)
-        editor->destroy();
-
+    // The editor and the loop go first: the editor refers to the processor.
     editor.reset();
-
-    if (eventLoop != nullptr)
-        eventLoop->stop();
-
     eventLoop.reset();
 
     if (processor != nullptr)
