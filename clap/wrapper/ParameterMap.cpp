@@ -11,15 +11,6 @@ const juce::RangedAudioParameter* asRanged (const juce::AudioProcessorParameter&
 {
     return dynamic_cast<const juce::RangedAudioParameter*> (&p);
 }
-
-void copyString (const juce::String& text, char* dest, size_t capacity)
-{
-    if (capacity == 0)
-        return;
-
-    dest[0] = 0;
-    text.copyToUTF8 (dest, capacity);
-}
 } // namespace
 
 Id ParameterMap::idForString (const juce::String& parameterId) noexcept
@@ -115,7 +106,7 @@ void ParameterMap::fillInfo (int index, ParamInfo& info) const
     if (&p == bypass)
         info.flags |= paramIsBypass;
 
-    copyString (p.getName ((int)nameSize - 1), info.name, nameSize);
+    p.getName ((int)nameSize - 1).copyToUTF8 (info.name, nameSize);
     info.minValue = plainMin (index);
     info.maxValue = plainMax (index);
     info.defaultValue = toPlain (index, p.getDefaultValue());

@@ -344,7 +344,6 @@ bool PluginInstance::paramValueToText (Id id, double value, char* buffer, std::u
     if (index < 0 || buffer == nullptr || capacity == 0 || !std::isfinite (value))
         return false;
 
-    buffer[0] = 0;
     parameterMap->toText (index, value).copyToUTF8 (buffer, capacity);
     return true;
 }
