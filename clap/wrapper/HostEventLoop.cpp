@@ -33,6 +33,8 @@ HostEventLoop::~HostEventLoop()
     stop();
 }
 
+#if JUCE_LINUX || JUCE_BSD
+
 bool HostEventLoop::isMainThread() const
 {
     if (threadCheck != nullptr)
@@ -40,8 +42,6 @@ bool HostEventLoop::isMainThread() const
 
     return juce::MessageManager::existsAndIsCurrentThread();
 }
-
-#if JUCE_LINUX || JUCE_BSD
 
 void HostEventLoop::start()
 {
@@ -174,8 +174,6 @@ void HostEventLoop::stop() {}
 void HostEventLoop::onTimer (Id) {}
 void HostEventLoop::onFd (int, std::uint32_t) {}
 void HostEventLoop::onMainThread() {}
-void HostEventLoop::dispatchPending() {}
-void HostEventLoop::syncFds() {}
 
 #endif
 } // namespace vlm::clap

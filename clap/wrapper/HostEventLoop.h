@@ -43,13 +43,11 @@ public:
     void onFd (int fd, std::uint32_t flags);
     void onMainThread();
 
-    bool isMainThread() const;
-
 private:
+#if JUCE_LINUX || JUCE_BSD
+    bool isMainThread() const;
     void dispatchPending();
     void syncFds();
-
-#if JUCE_LINUX || JUCE_BSD
     void fdCallbacksChanged() override;
 #endif
 
