@@ -56,7 +56,7 @@ void HostEventLoop::start()
 
     syncFds();
 
-    if (timerId == invalidId && fdSupport == nullptr)
+    if (timerId == invalidId && fdSupport == nullptr && host.requestCallback != nullptr)
     {
         fallbackRunning = true;
         fallbackThread = std::thread ([this]
@@ -65,7 +65,7 @@ void HostEventLoop::start()
                                           {
                                               std::this_thread::sleep_for (std::chrono::milliseconds (tickMs));
 
-                                              if (fallbackRunning && host.requestCallback != nullptr)
+                                              if (fallbackRunning)
                                                   host.requestCallback (&host);
                                           } });
     }
