@@ -5,14 +5,6 @@
 
 namespace vlm::clap
 {
-namespace
-{
-const juce::RangedAudioParameter* asRanged (const juce::AudioProcessorParameter& p)
-{
-    return dynamic_cast<const juce::RangedAudioParameter*> (&p);
-}
-} // namespace
-
 Id ParameterMap::idForString (const juce::String& parameterId) noexcept
 {
     std::uint32_t hash = 2166136261u;
@@ -39,6 +31,7 @@ ParameterMap::ParameterMap (juce::AudioProcessor& processor)
             id = (id + 1) & 0x7fffffffu;
 
         parameters.push_back (p);
+        rangedParameters.push_back (dynamic_cast<const juce::RangedAudioParameter*> (p));
         ids.push_back (id);
         byId.emplace_back (id, index);
     }
@@ -54,19 +47,19 @@ int ParameterMap::indexOf (Id id) const noexcept
 
 double ParameterMap::plainMin (int index) const noexcept
 {
-    const auto* ranged = asRanged (at (index));
+    const auto* ranged = rangedParameters[(size_t)index];
     return ranged != nullptr ? ranged->getNormalisableRange().start : 0.0;
 }
 
 double ParameterMap::plainMax (int index) const noexcept
 {
-    const auto* ranged = asRanged (at (index));
+    const auto* ranged = rangedParameters[(size_t)index];
     return ranged != nullptr ? ranged->getNormalisableRange().end : 1.0;
 }
 
 double ParameterMap::toPlain (int index, float normalised) const noexcept
 {
-    const auto* ranged = asRanged (at (index));
+    const auto* ranged = rangedParameters[(size_t)index];
     return ranged != nullptr ? ranged->convertFrom0to1 (normalised) : normalised;
 }
 
@@ -76,7 +69,7 @@ std::optional<float> ParameterMap::toNormalised (int index, double plain) const 
         return std::nullopt;
 
     const auto limited = (float)juce::jlimit (plainMin (index), plainMax (index), plain);
-    const auto* ranged = asRanged (at (index));
+    const auto* ranged = rangedParameters[(size_t)index];
     return ranged != nullptr ? ranged->convertTo0to1 (limited) : limited;
 }
 
