@@ -59,7 +59,7 @@ bool EditorHost::getSize (std::uint32_t& width, std::uint32_t& height) const
 
 bool EditorHost::setParent (const Window& window)
 {
-    if (editor == nullptr || window.api == nullptr || std::strcmp (window.api, preferredApi()) != 0)
+    if (editor == nullptr || !isApiSupported (window.api, false))
         return false;
 
 #if JUCE_WINDOWS

@@ -23,7 +23,6 @@ public:
 
     bool create();
     void destroy();
-    bool exists() const noexcept { return editor != nullptr; }
 
     bool getSize (std::uint32_t& width, std::uint32_t& height) const;
     bool setParent (const Window& window);

@@ -1,5 +1,7 @@
 #include "clap/wrapper/HostEventLoop.h"
 
+#include "clap/wrapper/HostExtension.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -16,37 +18,22 @@ namespace vlm::clap
 namespace
 {
 constexpr std::uint32_t tickMs = 20;
-
-template <typename Extension>
-const Extension* hostExtension (const Host& host, const char* id)
-{
-    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
-}
 } // namespace
 
 HostEventLoop::HostEventLoop (const Host& h)
     : host (h)
 {
-    threadCheck = hostExtension<HostThreadCheck> (host, extThreadCheck);
-
-    if (threadCheck != nullptr && (threadCheck->isMainThread == nullptr || threadCheck->isAudioThread == nullptr))
-        threadCheck = nullptr;
-
-    timers = hostExtension<HostTimerSupport> (host, extTimerSupport);
-
-    if (timers != nullptr && (timers->registerTimer == nullptr || timers->unregisterTimer == nullptr))
-        timers = nullptr;
-
-    fdSupport = hostExtension<HostPosixFdSupport> (host, extPosixFdSupport);
-
-    if (fdSupport != nullptr && (fdSupport->registerFd == nullptr || fdSupport->unregisterFd == nullptr))
-        fdSupport = nullptr;
+    threadCheck = hostExtension<HostThreadCheck> (host, extThreadCheck, &HostThreadCheck::isMainThread, &HostThreadCheck::isAudioThread);
+    timers = hostExtension<HostTimerSupport> (host, extTimerSupport, &HostTimerSupport::registerTimer, &HostTimerSupport::unregisterTimer);
+    fdSupport = hostExtension<HostPosixFdSupport> (host, extPosixFdSupport, &HostPosixFdSupport::registerFd, &HostPosixFdSupport::unregisterFd);
 }
 
 HostEventLoop::~HostEventLoop()
 {
     stop();
 }
+
+#if JUCE_LINUX || JUCE_BSD
 
 bool HostEventLoop::isMainThread() const
 {
@@ -55,8 +42,6 @@ bool HostEventLoop::isMainThread() const
 
     return juce::MessageManager::existsAndIsCurrentThread();
 }
-
-#if JUCE_LINUX || JUCE_BSD
 
 void HostEventLoop::start()
 {
@@ -71,7 +56,7 @@ void HostEventLoop::start()
 
     syncFds();
 
-    if (timerId == invalidId && fdSupport == nullptr)
+    if (timerId == invalidId && fdSupport == nullptr && host.requestCallback != nullptr)
     {
         fallbackRunning = true;
         fallbackThread = std::thread ([this]
@@ -80,7 +65,7 @@ void HostEventLoop::start()
                                           {
                                               std::this_thread::sleep_for (std::chrono::milliseconds (tickMs));
 
-                                              if (fallbackRunning && host.requestCallback != nullptr)
+                                              if (fallbackRunning)
                                                   host.requestCallback (&host);
                                           } });
     }
@@ -189,8 +174,6 @@ void HostEventLoop::stop() {}
 void HostEventLoop::onTimer (Id) {}
 void HostEventLoop::onFd (int, std::uint32_t) {}
 void HostEventLoop::onMainThread() {}
-void HostEventLoop::dispatchPending() {}
-void HostEventLoop::syncFds() {}
 
 #endif
 } // namespace vlm::clap

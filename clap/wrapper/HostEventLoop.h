@@ -8,9 +8,9 @@
 // reports them readable; a host timer (every 20 ms) also drains everything
 // pending, which covers hosts that offer only one of the two. For hosts with
 // neither, a small thread asks the host for a main-thread callback at the same
-// rate and the callback drains the loop. The framework's message thread is
-// thus always the host's main thread. Elsewhere the framework's own loop runs
-// and this class does nothing.
+// rate (if the host takes such requests) and the callback drains the loop. The
+// framework's message thread is thus always the host's main thread. Elsewhere
+// the framework's own loop runs and this class does nothing.
 
 #include "clap/abi/Extensions.h"
 
@@ -43,13 +43,11 @@ public:
     void onFd (int fd, std::uint32_t flags);
     void onMainThread();
 
-    bool isMainThread() const;
-
 private:
+#if JUCE_LINUX || JUCE_BSD
+    bool isMainThread() const;
     void dispatchPending();
     void syncFds();
-
-#if JUCE_LINUX || JUCE_BSD
     void fdCallbacksChanged() override;
 #endif
 

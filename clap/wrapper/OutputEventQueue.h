@@ -1,9 +1,10 @@
 #pragma once
 
 // Parameter changes made off the audio thread (editor, programs, undo) on
-// their way to the host's output event list. Any non-audio thread may push
-// (pushers serialise on a spin lock among themselves); one thread at a time,
-// the audio thread while processing, pops without locking or allocating.
+// their way to the host's output event list. Any non-audio thread may push,
+// but the owner must serialise the pushers (the plug-in instance pushes only
+// under its gesture lock); one thread at a time, the audio thread while
+// processing, pops without locking or allocating.
 
 #include "clap/abi/Events.h"
 
@@ -27,8 +28,6 @@ public:
     // False when the queue is full and the entries were dropped.
     bool push (const Entry* entries, int count)
     {
-        const juce::SpinLock::ScopedLockType lock (pushLock);
-
         if (fifo.getFreeSpace() < count)
             return false;
 
@@ -83,7 +82,6 @@ private:
             storage[(size_t)(start + i)] = entries[i];
     }
 
-    juce::SpinLock pushLock;
     juce::AbstractFifo fifo{ capacity };
     std::array<Entry, capacity> storage;
 };

@@ -5,23 +5,6 @@
 
 namespace vlm::clap
 {
-namespace
-{
-const juce::RangedAudioParameter* asRanged (const juce::AudioProcessorParameter& p)
-{
-    return dynamic_cast<const juce::RangedAudioParameter*> (&p);
-}
-
-void copyString (const juce::String& text, char* dest, size_t capacity)
-{
-    if (capacity == 0)
-        return;
-
-    dest[0] = 0;
-    text.copyToUTF8 (dest, capacity);
-}
-} // namespace
-
 Id ParameterMap::idForString (const juce::String& parameterId) noexcept
 {
     std::uint32_t hash = 2166136261u;
@@ -48,6 +31,7 @@ ParameterMap::ParameterMap (juce::AudioProcessor& processor)
             id = (id + 1) & 0x7fffffffu;
 
         parameters.push_back (p);
+        rangedParameters.push_back (dynamic_cast<const juce::RangedAudioParameter*> (p));
         ids.push_back (id);
         byId.emplace_back (id, index);
     }
@@ -63,19 +47,19 @@ int ParameterMap::indexOf (Id id) const noexcept
 
 double ParameterMap::plainMin (int index) const noexcept
 {
-    const auto* ranged = asRanged (at (index));
+    const auto* ranged = rangedParameters[(size_t)index];
     return ranged != nullptr ? ranged->getNormalisableRange().start : 0.0;
 }
 
 double ParameterMap::plainMax (int index) const noexcept
 {
-    const auto* ranged = asRanged (at (index));
+    const auto* ranged = rangedParameters[(size_t)index];
     return ranged != nullptr ? ranged->getNormalisableRange().end : 1.0;
 }
 
 double ParameterMap::toPlain (int index, float normalised) const noexcept
 {
-    const auto* ranged = asRanged (at (index));
+    const auto* ranged = rangedParameters[(size_t)index];
     return ranged != nullptr ? ranged->convertFrom0to1 (normalised) : normalised;
 }
 
@@ -85,7 +69,7 @@ std::optional<float> ParameterMap::toNormalised (int index, double plain) const 
         return std::nullopt;
 
     const auto limited = (float)juce::jlimit (plainMin (index), plainMax (index), plain);
-    const auto* ranged = asRanged (at (index));
+    const auto* ranged = rangedParameters[(size_t)index];
     return ranged != nullptr ? ranged->convertTo0to1 (limited) : limited;
 }
 
@@ -115,7 +99,7 @@ void ParameterMap::fillInfo (int index, ParamInfo& info) const
     if (&p == bypass)
         info.flags |= paramIsBypass;
 
-    copyString (p.getName ((int)nameSize - 1), info.name, nameSize);
+    p.getName ((int)nameSize - 1).copyToUTF8 (info.name, nameSize);
     info.minValue = plainMin (index);
     info.maxValue = plainMax (index);
     info.defaultValue = toPlain (index, p.getDefaultValue());

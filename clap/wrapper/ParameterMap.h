@@ -49,6 +49,7 @@ private:
 
     juce::AudioProcessorParameter* bypass;
     std::vector<juce::AudioProcessorParameter*> parameters;
+    std::vector<const juce::RangedAudioParameter*> rangedParameters; // nullptr for a parameter without a range
     std::vector<Id> ids;
     std::vector<std::pair<Id, int>> byId; // sorted by id
 };

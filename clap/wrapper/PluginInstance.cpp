@@ -1,5 +1,7 @@
 #include "clap/wrapper/PluginInstance.h"
 
+#include "clap/wrapper/HostExtension.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -43,10 +45,9 @@ struct QuietScope
     ~QuietScope() { --quietDepth; }
 };
 
-template <typename Extension>
-const Extension* hostExtension (const Host& host, const char* id)
+bool canPush (const OutputEvents* out) noexcept
 {
-    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
+    return out != nullptr && out->tryPush != nullptr;
 }
 } // namespace
 
@@ -83,14 +84,8 @@ PluginInstance::PluginInstance (const PluginDefinition& d, const Host& h)
 
 PluginInstance::~PluginInstance()
 {
-    if (editor != nullptr)
-        editor->destroy();
-
+    // The editor and the loop go first: the editor refers to the processor.
     editor.reset();
-
-    if (eventLoop != nullptr)
-        eventLoop->stop();
-
     eventLoop.reset();
 
     if (processor != nullptr)
@@ -109,15 +104,8 @@ bool PluginInstance::init()
     if (processor != nullptr)
         return false;
 
-    hostParams = hostExtension<HostParams> (host, extParams);
-
-    if (hostParams != nullptr && (hostParams->requestFlush == nullptr || hostParams->rescan == nullptr))
-        hostParams = nullptr;
-
-    hostLog = hostExtension<HostLog> (host, extLog);
-
-    if (hostLog != nullptr && hostLog->log == nullptr)
-        hostLog = nullptr;
+    hostParams = hostExtension<HostParams> (host, extParams, &HostParams::requestFlush, &HostParams::rescan);
+    hostLog = hostExtension<HostLog> (host, extLog, &HostLog::log);
 
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     processor.reset (definition.createProcessor != nullptr ? definition.createProcessor() : nullptr);
@@ -176,11 +164,7 @@ std::int32_t PluginInstance::process (const Process& data)
         return processError;
 
     const AudioCallScope scope (this, data.outEvents);
-
-    if (data.outEvents != nullptr && data.outEvents->tryPush != nullptr)
-        outputQueue.drainTo (*data.outEvents);
-
-    applyInputEvents (data.inEvents);
+    exchangeEvents (data.inEvents, data.outEvents);
 
     for (std::uint32_t offset = 0; offset < data.framesCount; offset += maxFramesPerBlock)
         processSubBlock (data, offset, juce::jmin (maxFramesPerBlock, data.framesCount - offset));
@@ -225,6 +209,14 @@ void PluginInstance::processSubBlock (const Process& data, std::uint32_t offset,
         processor->processBlock (blockView, midi);
 }
 
+void PluginInstance::exchangeEvents (const InputEvents* in, const OutputEvents* out)
+{
+    if (canPush (out))
+        outputQueue.drainTo (*out);
+
+    applyInputEvents (in);
+}
+
 void PluginInstance::applyInputEvents (const InputEvents* in)
 {
     if (in == nullptr || in->size == nullptr || in->get == nullptr)
@@ -246,12 +238,9 @@ void PluginInstance::applyInputEvents (const InputEvents* in)
         if (index < 0)
             continue;
 
+        // The parameter's listeners hear of it; the quiet scope keeps it from going back to the host.
         if (const auto normalised = parameterMap->toNormalised (index, event.value))
-        {
-            auto& parameter = parameterMap->at (index);
-            parameter.setValue (*normalised);
-            parameter.sendValueChangedMessageToListeners (*normalised);
-        }
+            parameterMap->at (index).setValueNotifyingHost (*normalised);
     }
 }
 
@@ -266,10 +255,7 @@ void PluginInstance::flush (const InputEvents* in, const OutputEvents* out)
     if (active)
         audioCall.emplace (this, out);
 
-    if (out != nullptr && out->tryPush != nullptr)
-        outputQueue.drainTo (*out);
-
-    applyInputEvents (in);
+    exchangeEvents (in, out);
 }
 
 //==============================================================================
@@ -298,7 +284,7 @@ void PluginInstance::sendToHost (std::uint16_t type, int index, float normalised
 
     if (currentAudioCall.instance == this)
     {
-        if (currentAudioCall.out != nullptr && currentAudioCall.out->tryPush != nullptr)
+        if (canPush (currentAudioCall.out))
             OutputEventQueue::send (entry, *currentAudioCall.out);
 
         return;
@@ -358,7 +344,6 @@ bool PluginInstance::paramValueToText (Id id, double value, char* buffer, std::u
     if (index < 0 || buffer == nullptr || capacity == 0 || !std::isfinite (value))
         return false;
 
-    buffer[0] = 0;
     parameterMap->toText (index, value).copyToUTF8 (buffer, capacity);
     return true;
 }

@@ -59,6 +59,8 @@ private:
     bool getAudioPort (std::uint32_t index, bool isInput, AudioPortInfo& info) const;
     std::uint32_t getTailSamples() const;
 
+    // Hands the queued changes to the host, then applies the host's events.
+    void exchangeEvents (const InputEvents* in, const OutputEvents* out);
     void applyInputEvents (const InputEvents* in);
     void processSubBlock (const Process& data, std::uint32_t offset, std::uint32_t frames);
     void logMessage (std::int32_t severity, const char* message) const;
@@ -94,7 +96,7 @@ private:
     std::unique_ptr<HostEventLoop> eventLoop;
     std::unique_ptr<EditorHost> editor;
     OutputEventQueue outputQueue;
-    juce::SpinLock gestureLock;    // taken only off the audio thread
+    juce::SpinLock gestureLock;    // taken only off the audio thread; every push to outputQueue is made under it
     std::vector<char> gestureOpen; // per parameter: a gesture from the processor is under way
 
     std::atomic<bool> active{ false };
