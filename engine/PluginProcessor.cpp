@@ -30,9 +30,7 @@ VelmorDeckShaverAudioProcessor::VelmorDeckShaverAudioProcessor()
       parameters (*this, &undoManager, stateType, createParameterLayout()),
       factoryPresets (createFactoryPresets())
 {
-    applyFactoryPreset (factoryPresets, parameters, 0);
-    currentPreset = 0;
-    resetSnapshots();
+    loadFactoryPreset (0);
 
     // Writing program 0 into the state was recorded as an undoable change;
     // undoing it would fall back to the bare parameter defaults, a sound the
