@@ -184,37 +184,42 @@ void VelmorDeckShaverAudioProcessor::resetSnapshots()
     activeSnapshot = 0;
 }
 
+juce::ValueTree& VelmorDeckShaverAudioProcessor::getActiveSlot() noexcept
+{
+    return activeSnapshot == 0 ? snapshotA : snapshotB;
+}
+
 void VelmorDeckShaverAudioProcessor::storeActiveSnapshot()
 {
-    (activeSnapshot == 0 ? snapshotA : snapshotB) = parameters.copyState();
+    getActiveSlot() = parameters.copyState();
 }
 
 void VelmorDeckShaverAudioProcessor::recallActiveSnapshot()
 {
-    const auto& slot = activeSnapshot == 0 ? snapshotA : snapshotB;
+    const auto& slot = getActiveSlot();
 
     if (slot.isValid())
         parameters.replaceState (slot.createCopy());
 }
 
-void VelmorDeckShaverAudioProcessor::selectSnapshotA()
+void VelmorDeckShaverAudioProcessor::selectSnapshot (int slot)
 {
-    if (activeSnapshot == 0)
+    if (activeSnapshot == slot)
         return;
 
     storeActiveSnapshot();
-    activeSnapshot = 0;
+    activeSnapshot = slot;
     recallActiveSnapshot();
+}
+
+void VelmorDeckShaverAudioProcessor::selectSnapshotA()
+{
+    selectSnapshot (0);
 }
 
 void VelmorDeckShaverAudioProcessor::selectSnapshotB()
 {
-    if (activeSnapshot == 1)
-        return;
-
-    storeActiveSnapshot();
-    activeSnapshot = 1;
-    recallActiveSnapshot();
+    selectSnapshot (1);
 }
 
 void VelmorDeckShaverAudioProcessor::undo()
