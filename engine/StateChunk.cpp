@@ -72,11 +72,6 @@ private:
         return u >= 0x80 || std::isalnum (u) != 0 || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
-    static bool isSpace (char c)
-    {
-        return c == ' ' || (c >= '\t' && c <= '\r');
-    }
-
     bool startsWith (const char* prefix) const { return startsWithAt (text, prefix); }
 
     bool startsWithAt (const char* position, const char* prefix) const
@@ -113,7 +108,7 @@ private:
     {
         while (text < end)
         {
-            if (isSpace (*text))
+            if (juce::CharacterFunctions::isWhitespace (*text))
                 ++text;
             else if (! skipCommentOrInstruction())
                 return;
