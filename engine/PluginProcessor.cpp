@@ -143,8 +143,8 @@ bool VelmorDeckShaverAudioProcessor::restoreState (const void* data, int sizeInB
 
     // The restored tree keeps the state's own type even when the chunk spells
     // the root in another case, so that later saves and preset files agree.
-    juce::ValueTree restored (stateType);
-    restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+    xml->setTagName (stateType.toString());
+    auto restored = juce::ValueTree::fromXml (*xml);
     sanitiseParameterValues (restored, parameters);
 
     parameters.replaceState (restored);
