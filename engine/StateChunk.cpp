@@ -362,14 +362,15 @@ std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeI
     const auto* text = static_cast<const char*> (data) + 8;
     const auto* end = text + juce::jmin (sizeInBytes - 8, storedLength);
 
-    // The framework's text stops at the first zero byte as well.
+    // As with getXmlFromBinary, the text ends at the first zero byte.
     if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, static_cast<size_t> (end - text))))
         end = zero;
 
     if (! StructureScanner (text, end).isSafe())
         return {};
 
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    // Exactly the text that was scanned is parsed.
+    return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (end - text)));
 }
 
 void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
