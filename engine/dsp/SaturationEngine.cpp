@@ -64,12 +64,7 @@ void SaturationEngine::reset()
 
     autoGainState.reset();
 
-    meters.inputPeak.store (0.0f);
-    meters.outputPeak.store (0.0f);
-    meters.inputRms.store (0.0f);
-    meters.outputRms.store (0.0f);
-    meters.gainReductionDb.store (0.0f);
-    meters.autoGainDb.store (0.0f);
+    storeMeters (0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 
     oversamplers.reset();
 
@@ -123,8 +118,14 @@ void SaturationEngine::process (juce::AudioBuffer<float>& buffer, const EngineSe
     if (! ranOversampled)
         processWithMode (mode, buffer);
 
-    float wetPeak = 0.0f, wetRms = 0.0f;
-    measureLevels (buffer, wetPeak, wetRms);
+    // The wet level only steers the automatic gain: no pass over the block without it.
+    auto wetRms = 0.0f;
+
+    if (settings.autoGain)
+    {
+        auto wetPeak = 0.0f;
+        measureLevels (buffer, wetPeak, wetRms);
+    }
 
     dryWetMixer.mixInto (buffer, settings.mix);
 

@@ -152,7 +152,6 @@ VLM_LANES_INLINE BasicF4<guarded> atanOf (BasicF4<guarded> x) noexcept
 inline bool isFinite (float x) noexcept { return std::isfinite (x); }
 inline float select (bool condition, float a, float b) noexcept { return condition ? a : b; }
 inline float minimum (float a, float b) noexcept { return std::min (a, b); }
-inline float maximum (float a, float b) noexcept { return std::max (a, b); }
 inline float absolute (float x) noexcept { return std::abs (x); }
 inline float tanhOf (float x) noexcept { return std::tanh (x); }
 inline float atanOf (float x) noexcept { return std::atan (x); }

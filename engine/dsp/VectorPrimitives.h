@@ -29,11 +29,11 @@ struct SameLanes
 };
 
 template <bool guarded>
-using Lanes = typename SameLanes<BasicF4<guarded>>::Type;
+using LanesArgument = typename SameLanes<BasicF4<guarded>>::Type;
 
 // v < lo ? lo : (v > hi ? hi : v), NaN passing through, as a maximum and a minimum.
 template <bool guarded>
-VLM_LANES_INLINE BasicF4<guarded> clampTo (BasicF4<guarded> v, Lanes<guarded> lo, Lanes<guarded> hi) noexcept
+VLM_LANES_INLINE BasicF4<guarded> clampTo (BasicF4<guarded> v, LanesArgument<guarded> lo, LanesArgument<guarded> hi) noexcept
 {
     return minimum (maximum (v, lo), hi);
 }
@@ -53,7 +53,7 @@ VLM_LANES_INLINE BasicF4<guarded> shapeHardClip (BasicF4<guarded> x, float limit
 }
 
 template <bool guarded>
-VLM_LANES_INLINE BasicF4<guarded> ceilingCurveArgument (BasicF4<guarded> x, Lanes<guarded> drive, float ceiling) noexcept
+VLM_LANES_INLINE BasicF4<guarded> ceilingCurveArgument (BasicF4<guarded> x, LanesArgument<guarded> drive, float ceiling) noexcept
 {
     x = finiteOrZero (x);
     const auto k = clampTo (finiteOrZero (drive), 0.0f, 64.0f);
@@ -113,7 +113,7 @@ struct AsymmetricTanhArguments4
 };
 
 template <bool guarded>
-VLM_LANES_INLINE AsymmetricTanhArguments4<guarded> asymmetricTanhArguments (BasicF4<guarded> x, Lanes<guarded> drive, Lanes<guarded> bias, float asymmetry) noexcept
+VLM_LANES_INLINE AsymmetricTanhArguments4<guarded> asymmetricTanhArguments (BasicF4<guarded> x, LanesArgument<guarded> drive, LanesArgument<guarded> bias, float asymmetry) noexcept
 {
     x = finiteOrZero (x);
     const auto k = clampTo (finiteOrZero (drive), 0.0f, 64.0f);
@@ -126,7 +126,7 @@ VLM_LANES_INLINE AsymmetricTanhArguments4<guarded> asymmetricTanhArguments (Basi
 }
 
 template <bool guarded>
-VLM_LANES_INLINE BasicF4<guarded> onePoleStep (BasicF4<guarded>& state, Lanes<guarded> input, float coefficient) noexcept
+VLM_LANES_INLINE BasicF4<guarded> onePoleStep (BasicF4<guarded>& state, LanesArgument<guarded> input, float coefficient) noexcept
 {
     const auto s = finiteOrZero (state);
     state = (finiteOrZero (input) - s) * finiteOrZero (coefficient) + s;
@@ -134,7 +134,7 @@ VLM_LANES_INLINE BasicF4<guarded> onePoleStep (BasicF4<guarded>& state, Lanes<gu
 }
 
 template <bool guarded>
-VLM_LANES_INLINE BasicF4<guarded> envelopeStep (BasicF4<guarded>& envelope, Lanes<guarded> level, float attackKeep, float releaseKeep) noexcept
+VLM_LANES_INLINE BasicF4<guarded> envelopeStep (BasicF4<guarded>& envelope, LanesArgument<guarded> level, float attackKeep, float releaseKeep) noexcept
 {
     const auto e = finiteOrZero (envelope);
     const auto a = finiteOrZero (level);

@@ -108,7 +108,7 @@ private:
     }
 
     template <typename V>
-    V back (V shaped, const Front<V>&, LaneState<V>& s) const noexcept
+    V back (V shaped, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
         const V y = (shaped - s.dcX1) + 0.995f * s.dcY1;

@@ -25,7 +25,7 @@ namespace vlm::dsp
 //   template <typename V> V shaper (const Front<V>&)
 //                                        - the stateless part from there on
 //                                          up to the filters after the shaper
-//   template <typename V> V back (V shaped, const Front<V>&, LaneState<V>&)
+//   template <typename V> V back (V shaped, LaneState<V>&)
 //                                        - the filters after the shaper
 //   template <typename V> V finish (V shaped, V filtered, const Front<V>&)
 //                                        - the stateless rest, from back's result
@@ -59,7 +59,6 @@ public:
     {
         SaturationMode::setParameters (p);
         self().updateFromParameters();
-        finiteRunsAllowed = shapingWithinRanges (p);
     }
 
     float processSample (float x, int channel) final { return nextSample (x, channel); }
@@ -92,27 +91,15 @@ public:
     {
         const auto numChannels = buffer.getNumChannels();
         const auto numSamples = buffer.getNumSamples();
+        const auto unguardedAllowed = shapingWithinRanges (getParameters());
 
-        if (channelStates.empty())
-        {
-            for (int channel = 0; channel < numChannels; ++channel)
-            {
-                auto* samples = buffer.getWritePointer (channel);
-
-                for (int i = 0; i < numSamples; ++i)
-                    samples[i] = self().shape (samples[i]);
-            }
-
-            return;
-        }
-
-        if (numChannels == 1)
+        if (numChannels == 1 && ! channelStates.empty())
         {
             auto lanes = gatherLanes (1);
             auto* samples = buffer.getWritePointer (0);
 
             for (int start = 0; start < numSamples; start += chunkLength)
-                processCheckedChunk<1> (samples + start, samples + start, std::min (chunkLength, numSamples - start), lanes);
+                processCheckedChunk<1> (samples + start, samples + start, std::min (chunkLength, numSamples - start), lanes, unguardedAllowed);
 
             scatterLanes (lanes, 1);
             return;
@@ -124,21 +111,21 @@ public:
             auto* const* channels = buffer.getArrayOfWritePointers();
 
             for (int start = 0; start < numSamples; start += chunkLength)
-                processCheckedChunk<2> (channels[0] + start, channels[1] + start, std::min (chunkLength, numSamples - start), lanes);
+                processCheckedChunk<2> (channels[0] + start, channels[1] + start, std::min (chunkLength, numSamples - start), lanes, unguardedAllowed);
 
             scatterLanes (lanes, 2);
             return;
         }
 
-        // Channels past the prepared ones share the last state, so they run one
-        // after the other, each continuing where the previous one left it.
+        // Anything else runs sample by sample. Channels past the prepared ones
+        // share the last state, so they run one after the other, each
+        // continuing where the previous one left it.
         for (int channel = 0; channel < numChannels; ++channel)
         {
             auto* samples = buffer.getWritePointer (channel);
-            auto& state = stateFor (channel);
 
             for (int i = 0; i < numSamples; ++i)
-                samples[i] = chain (finiteOrZero (samples[i]), state);
+                samples[i] = nextSample (samples[i], channel);
         }
     }
 
@@ -155,7 +142,7 @@ private:
     {
         const auto front = self().front (x, state);
         const auto shaped = self().shaper (front);
-        return self().finish (shaped, self().back (shaped, front, state), front);
+        return self().finish (shaped, self().back (shaped, state), front);
     }
 
     static constexpr int chunkLength = 64;
@@ -178,13 +165,13 @@ private:
     }
 
     template <int numChannels>
-    void processCheckedChunk (float* left, float* right, int length, Lanes& lanes) noexcept
+    void processCheckedChunk (float* left, float* right, int length, Lanes& lanes, bool unguardedAllowed) noexcept
     {
         static_assert (sizeof (FiniteLanes) == sizeof (Lanes) && std::is_trivially_copyable_v<FiniteLanes>);
         alignas (16) float stateValues[sizeof (Lanes) / sizeof (float)];
         std::memcpy (stateValues, &lanes, sizeof (Lanes));
 
-        const auto moderate = finiteRunsAllowed
+        const auto moderate = unguardedAllowed
                               && allWithin (left, length, finiteRunBound)
                               && (numChannels == 1 || allWithin (right, length, finiteRunBound))
                               && allWithin (stateValues, static_cast<int> (std::size (stateValues)), finiteRunBound);
@@ -230,7 +217,7 @@ private:
         for (size_t field = 0; field < frontFields; ++field)
             _mm_storeu_ps (fronts[field] + entries, _mm_setzero_ps());
 
-        // The front of the four entries from j on, or of sample i alone.
+        // The front of the four entries from j on.
         const auto frontOfFour = [&fronts] (int j)
         {
             L fields[frontFields];
@@ -243,26 +230,13 @@ private:
             return front;
         };
 
-        const auto frontOfSample = [&fronts] (int i)
-        {
-            L fields[frontFields];
-
-            for (size_t field = 0; field < frontFields; ++field)
-                fields[field] = loadEntry<numChannels, L> (fronts[field] + numChannels * i);
-
-            Front front;
-            std::memcpy (&front, fields, sizeof (Front));
-            return front;
-        };
-
         for (int j = 0; j < entries; j += 4)
             _mm_store_ps (shaped + j, self().shaper (frontOfFour (j)).v);
 
         alignas (16) float filtered[2 * chunkLength + 4];
 
         for (int i = 0; i < length; ++i)
-            storeEntry<numChannels> (filtered + numChannels * i,
-                                     self().back (loadEntry<numChannels, L> (shaped + numChannels * i), frontOfSample (i), lanes));
+            storeEntry<numChannels> (filtered + numChannels * i, self().back (loadEntry<numChannels, L> (shaped + numChannels * i), lanes));
 
         _mm_storeu_ps (filtered + entries, _mm_setzero_ps());
 
@@ -371,6 +345,5 @@ private:
     }
 
     std::vector<ChannelState> channelStates;
-    bool finiteRunsAllowed = false;
 };
 } // namespace vlm::dsp

@@ -142,7 +142,7 @@ private:
     }
 
     template <typename V>
-    V back (V w, const Front<V>&, LaneState<V>& st) const noexcept
+    V back (V w, LaneState<V>& st) const noexcept
     {
         return onePoleStep (st.post, w, coefficients.toneCoefficient);
     }

@@ -107,7 +107,7 @@ private:
     }
 
     template <typename V>
-    V back (V y, const Front<V>&, LaneState<V>& s) const noexcept
+    V back (V y, LaneState<V>& s) const noexcept
     {
         return onePoleStep (s.post, y, coefficients.toneCoefficient);
     }
