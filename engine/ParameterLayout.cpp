@@ -25,11 +25,8 @@ void setPlainParameterValue (juce::AudioProcessorValueTreeState& state, const ju
     if (parameter == nullptr)
         return;
 
-    const auto& range = parameter->getNormalisableRange();
-    const auto normalised = range.convertTo0to1 (range.snapToLegalValue (plainValue));
-
     parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (normalised);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     parameter->endChangeGesture();
 }
 

@@ -30,9 +30,7 @@ VelmorDeckShaverAudioProcessor::VelmorDeckShaverAudioProcessor()
       parameters (*this, &undoManager, stateType, createParameterLayout()),
       factoryPresets (createFactoryPresets())
 {
-    applyFactoryPreset (factoryPresets, parameters, 0);
-    currentPreset = 0;
-    resetSnapshots();
+    loadFactoryPreset (0);
 
     // Writing program 0 into the state was recorded as an undoable change;
     // undoing it would fall back to the bare parameter defaults, a sound the
@@ -145,8 +143,8 @@ bool VelmorDeckShaverAudioProcessor::restoreState (const void* data, int sizeInB
 
     // The restored tree keeps the state's own type even when the chunk spells
     // the root in another case, so that later saves and preset files agree.
-    juce::ValueTree restored (stateType);
-    restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+    xml->setTagName (stateType.toString());
+    auto restored = juce::ValueTree::fromXml (*xml);
     sanitiseParameterValues (restored, parameters);
 
     parameters.replaceState (restored);
@@ -186,37 +184,42 @@ void VelmorDeckShaverAudioProcessor::resetSnapshots()
     activeSnapshot = 0;
 }
 
+juce::ValueTree& VelmorDeckShaverAudioProcessor::getActiveSlot() noexcept
+{
+    return activeSnapshot == 0 ? snapshotA : snapshotB;
+}
+
 void VelmorDeckShaverAudioProcessor::storeActiveSnapshot()
 {
-    (activeSnapshot == 0 ? snapshotA : snapshotB) = parameters.copyState();
+    getActiveSlot() = parameters.copyState();
 }
 
 void VelmorDeckShaverAudioProcessor::recallActiveSnapshot()
 {
-    const auto& slot = activeSnapshot == 0 ? snapshotA : snapshotB;
+    const auto& slot = getActiveSlot();
 
     if (slot.isValid())
         parameters.replaceState (slot.createCopy());
 }
 
-void VelmorDeckShaverAudioProcessor::selectSnapshotA()
+void VelmorDeckShaverAudioProcessor::selectSnapshot (int slot)
 {
-    if (activeSnapshot == 0)
+    if (activeSnapshot == slot)
         return;
 
     storeActiveSnapshot();
-    activeSnapshot = 0;
+    activeSnapshot = slot;
     recallActiveSnapshot();
+}
+
+void VelmorDeckShaverAudioProcessor::selectSnapshotA()
+{
+    selectSnapshot (0);
 }
 
 void VelmorDeckShaverAudioProcessor::selectSnapshotB()
 {
-    if (activeSnapshot == 1)
-        return;
-
-    storeActiveSnapshot();
-    activeSnapshot = 1;
-    recallActiveSnapshot();
+    selectSnapshot (1);
 }
 
 void VelmorDeckShaverAudioProcessor::undo()

@@ -69,8 +69,12 @@ public:
 
 private:
     void resetSnapshots();
+    // The compare slot that activeSnapshot names.
+    juce::ValueTree& getActiveSlot() noexcept;
     void storeActiveSnapshot();
     void recallActiveSnapshot();
+    // Switches to slot 0 (A) or 1 (B), keeping the values of the slot left.
+    void selectSnapshot (int slot);
     float readRawParameterValue (const char* id) const;
 
     juce::UndoManager undoManager;

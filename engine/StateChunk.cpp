@@ -23,7 +23,7 @@ public:
     // lowered at a closing tag.
     bool isSafe()
     {
-        if (! hasOnlyPlainEntities())
+        if (! isWellFormedUtf8() || ! hasOnlyPlainEntities())
             return false;
 
         while (text < end)
@@ -72,11 +72,6 @@ private:
         return u >= 0x80 || std::isalnum (u) != 0 || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
-    static bool isSpace (char c)
-    {
-        return c == ' ' || (c >= '\t' && c <= '\r');
-    }
-
     bool startsWith (const char* prefix) const { return startsWithAt (text, prefix); }
 
     bool startsWithAt (const char* position, const char* prefix) const
@@ -113,11 +108,67 @@ private:
     {
         while (text < end)
         {
-            if (isSpace (*text))
+            if (juce::CharacterFunctions::isWhitespace (*text))
                 ++text;
             else if (! skipCommentOrInstruction())
                 return;
         }
+    }
+
+    // The framework's parser steps over a multi-byte character by its first
+    // byte alone and decodes over-long forms, so in text that is not well
+    // formed UTF-8 it can step over a quote, a bracket or the end of the text,
+    // or see markup where this scan sees none.
+    bool isWellFormedUtf8() const
+    {
+        struct Sequence
+        {
+            unsigned char firstLead, lastLead, secondLow, secondHigh;
+            int length;
+        };
+
+        // Every well-formed multi-byte sequence: its lead bytes, the range of
+        // its second byte (the rest are 0x80 to 0xbf) and its length.
+        static constexpr Sequence sequences[] {
+            { 0xc2, 0xdf, 0x80, 0xbf, 2 },
+            { 0xe0, 0xe0, 0xa0, 0xbf, 3 },
+            { 0xe1, 0xec, 0x80, 0xbf, 3 },
+            { 0xed, 0xed, 0x80, 0x9f, 3 },
+            { 0xee, 0xef, 0x80, 0xbf, 3 },
+            { 0xf0, 0xf0, 0x90, 0xbf, 4 },
+            { 0xf1, 0xf3, 0x80, 0xbf, 4 },
+            { 0xf4, 0xf4, 0x80, 0x8f, 4 },
+        };
+
+        for (auto* p = text; p < end;)
+        {
+            const auto lead = static_cast<unsigned char> (*p);
+
+            if (lead < 0x80)
+            {
+                ++p;
+                continue;
+            }
+
+            const auto* sequence = std::find_if (std::begin (sequences), std::end (sequences), [lead] (const Sequence& s)
+                                                 { return lead >= s.firstLead && lead <= s.lastLead; });
+
+            if (sequence == std::end (sequences) || end - p < sequence->length)
+                return false;
+
+            const auto second = static_cast<unsigned char> (p[1]);
+
+            if (second < sequence->secondLow || second > sequence->secondHigh)
+                return false;
+
+            for (auto i = 2; i < sequence->length; ++i)
+                if ((static_cast<unsigned char> (p[i]) & 0xc0) != 0x80)
+                    return false;
+
+            p += sequence->length;
+        }
+
+        return true;
     }
 
     // Entities that the framework expands in place of one character. Any other
@@ -311,14 +362,15 @@ std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeI
     const auto* text = static_cast<const char*> (data) + 8;
     const auto* end = text + juce::jmin (sizeInBytes - 8, storedLength);
 
-    // The framework's text stops at the first zero byte as well.
+    // As with getXmlFromBinary, the text ends at the first zero byte.
     if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, static_cast<size_t> (end - text))))
         end = zero;
 
     if (! StructureScanner (text, end).isSafe())
         return {};
 
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    // Exactly the text that was scanned is parsed.
+    return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (end - text)));
 }
 
 void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)

@@ -11,8 +11,10 @@ namespace vlm
 
 // Reads the chunk's XML like juce::AudioProcessor::getXmlFromBinary, but first
 // refuses text that the framework's recursive parser cannot take safely:
-// elements nested deeper than maxStateNesting and document type declarations
-// (their entities expand recursively). Returns nullptr for anything unreadable.
+// elements nested deeper than maxStateNesting, document type declarations
+// (their entities expand recursively) and text that is not well-formed UTF-8
+// (the parser can step over markup in it). Returns nullptr for anything
+// unreadable.
 std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeInBytes);
 
 inline constexpr int maxStateNesting = 32;

@@ -10,12 +10,12 @@ namespace
 const vlm::clap::PluginDescriptor descriptor{
     vlm::clap::abiVersion,
     vlm::identity::clapId,
-    vlm::identity::productName,
-    vlm::identity::companyName,
+    JucePlugin_Name,
+    JucePlugin_Manufacturer,
     "",
     "",
     "",
-    vlm::identity::version,
+    JucePlugin_VersionString,
     "",
     vlm::identity::clapFeatures,
 };
