@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 
 using namespace vlm;
 using namespace vlm::test;
@@ -245,6 +246,21 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
 
     const char brokenUtf8[] = "<PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/><X a=\"\xc3\x28 \xf0\x28\x8c\"/>\xf4</PARAMETERS>\xf0";
 
+    // Deep nesting in raw bytes (a juce::String would rewrite the broken ones),
+    // hidden from a byte-wise scan by sequences that are not well-formed UTF-8.
+    const auto rawDeep = [] (const std::string& piece)
+    {
+        std::string text = "<PARAMETERS>";
+
+        for (int i = 0; i < 50000; ++i)
+            text += piece;
+
+        text += "</PARAMETERS>";
+        return makeChunk (text.data(), text.size());
+    };
+
+    const char wellFormedUtf8[] = "<PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/><X a=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"/>\xed\x9f\xbf\xf4\x8f\xbf\xbf</PARAMETERS>";
+
     const std::vector<Case> cases {
         { "random bytes", randomBytes (4096, 1, false), false },
         { "random text after a valid header", randomBytes (4096, 2, true), {} },
@@ -288,7 +304,12 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         { "binary value", paramsChunk ("<PARAM id=\"mix\" base64:value=\"" + juce::MemoryBlock ("0.5", 3).toBase64Encoding() + "\"/>"), true, "mix", 1.0f },
         { "value on another element type", paramsChunk ("<FOO id=\"drive\" value=\"nan\"/>"), true, "drive", 0.25f },
         { "text inside the root", paramsChunk ("hello" + param ("drive", "0.4") + "world"), true, "drive", 0.4f },
-        { "broken UTF-8", makeChunk (brokenUtf8, std::strlen (brokenUtf8)), {} },
+        { "broken UTF-8", makeChunk (brokenUtf8, std::strlen (brokenUtf8)), false },
+        { "closing tags after cut UTF-8 sequences", rawDeep ("<a>\xc3</a>"), false },
+        { "quotes after cut UTF-8 sequences", rawDeep ("<a b=\"\xc3\"/>\">"), false },
+        { "tags spelled in over-long UTF-8", rawDeep ("\xc0\xbc" "a\xc0\xbe"), false },
+        { "nesting after a zero inside a UTF-8 sequence", rawDeep (std::string ("\xc3\0", 2) + "<a>"), false },
+        { "well-formed UTF-8", makeChunk (wellFormedUtf8, std::strlen (wellFormedUtf8)), true, "drive", 0.4f },
         { "empty root", makeChunk (header + " <PARAMETERS/>"), true, "output", 0.0f },
     };
 
