@@ -102,7 +102,8 @@ void measure (benchmark::State& state, int numChannels, Process&& processWholeSi
         cpuSeconds += timeCpu (processWholeSignal);
 
         state.PauseTiming();
-        floorSeconds += timeCpu ([] { floorRig().processWholeSignal(); });
+        floorSeconds += timeCpu ([]
+                                 { floorRig().processWholeSignal(); });
         state.ResumeTiming();
     }
 
@@ -117,7 +118,8 @@ void measure (benchmark::State& state, int numChannels, Process&& processWholeSi
 
 void FloorReference_Tanh4x (benchmark::State& state)
 {
-    measure (state, FloorRig::numChannels, [] { floorRig().processWholeSignal(); });
+    measure (state, FloorRig::numChannels, []
+             { floorRig().processWholeSignal(); });
 }
 
 // A prepared processor with one factory program applied, processing the
@@ -186,14 +188,16 @@ void ProcessBlock (benchmark::State& state, int mode, int oversampling, int numC
     rig.setPlain (vlm::ParameterIDs::oversampling, float (oversampling));
     rig.setPlain (vlm::ParameterIDs::bypass, 0.0f);
 
-    measure (state, numChannels, [&] { rig.processWholeSignal(); });
+    measure (state, numChannels, [&]
+             { rig.processWholeSignal(); });
 }
 
 void ProcessBlock_Bypass (benchmark::State& state)
 {
     ProcessorRig rig (2);
     rig.setPlain (vlm::ParameterIDs::bypass, 1.0f);
-    measure (state, 2, [&] { rig.processWholeSignal(); });
+    measure (state, 2, [&]
+             { rig.processWholeSignal(); });
 }
 
 void ConstructProcessor (benchmark::State& state)
@@ -244,13 +248,19 @@ int main (int argc, char** argv)
     for (int mode = 0; mode < 5; ++mode)
         for (int oversampling = 0; oversampling < 3; ++oversampling)
             benchmark::RegisterBenchmark ((juce::String ("ProcessBlock/") + modeNames[mode] + "/" + oversamplingNames[oversampling] + "/stereo").toRawUTF8(),
-                                          ProcessBlock, mode, oversampling, 2)
+                                          ProcessBlock,
+                                          mode,
+                                          oversampling,
+                                          2)
                 ->Unit (benchmark::kMillisecond);
 
     // Mono at 4x, where a lone channel has no partner to share the vector work with.
     for (int mode = 0; mode < 5; ++mode)
         benchmark::RegisterBenchmark ((juce::String ("ProcessBlock/") + modeNames[mode] + "/4x/mono").toRawUTF8(),
-                                      ProcessBlock, mode, 2, 1)
+                                      ProcessBlock,
+                                      mode,
+                                      2,
+                                      1)
             ->Unit (benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark ("ProcessBlock/Bypass/stereo", ProcessBlock_Bypass)->Unit (benchmark::kMillisecond);

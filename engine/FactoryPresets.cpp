@@ -10,15 +10,13 @@ namespace vlm
 {
 namespace
 {
-int clampPresetIndex (const std::vector<FactoryPreset>& presets, int index)
-{
-    return juce::jlimit (0, static_cast<int> (presets.size()) - 1, index);
-}
+    int clampPresetIndex (const std::vector<FactoryPreset>& presets, int index)
+    {
+        return juce::jlimit (0, static_cast<int> (presets.size()) - 1, index);
+    }
 } // namespace
 
-std::vector<PresetValue> makePresetValues (float mode, float input, float drive, float character, float tone,
-                                           float ceiling, float mix, float output, float autoGain, float bypass,
-                                           float oversampling, float bias, float dynamics, float lowGuard)
+std::vector<PresetValue> makePresetValues (float mode, float input, float drive, float character, float tone, float ceiling, float mix, float output, float autoGain, float bypass, float oversampling, float bias, float dynamics, float lowGuard)
 {
     namespace id = ParameterIDs;
     return { { id::mode, mode },

@@ -24,9 +24,7 @@ struct FactoryPreset
 };
 
 // The fourteen values in host order, each paired with its parameter identifier.
-std::vector<PresetValue> makePresetValues (float mode, float input, float drive, float character, float tone,
-                                           float ceiling, float mix, float output, float autoGain, float bypass,
-                                           float oversampling, float bias, float dynamics, float lowGuard);
+std::vector<PresetValue> makePresetValues (float mode, float input, float drive, float character, float tone, float ceiling, float mix, float output, float autoGain, float bypass, float oversampling, float bias, float dynamics, float lowGuard);
 
 // A fresh copy of the 70-program factory bank, output gains already compensated.
 std::vector<FactoryPreset> createFactoryPresets();

@@ -18,7 +18,6 @@ inline constexpr const char* bias = "bias";
 inline constexpr const char* dynamics = "dynamics";
 inline constexpr const char* lowGuard = "lowGuard";
 
-inline constexpr const char* all[] = { mode, input, drive, character, tone, ceiling, mix,
-                                       output, autoGain, bypass, oversampling, bias, dynamics, lowGuard };
+inline constexpr const char* all[] = { mode, input, drive, character, tone, ceiling, mix, output, autoGain, bypass, oversampling, bias, dynamics, lowGuard };
 inline constexpr int count = 14;
 } // namespace vlm::ParameterIDs

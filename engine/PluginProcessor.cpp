@@ -8,27 +8,27 @@ namespace vlm
 {
 namespace
 {
-const juce::Identifier stateType { "PARAMETERS" };
+    const juce::Identifier stateType { "PARAMETERS" };
 
-// The values that the editor's Init action applies; not the same as the
-// parameters' defaults (drive and mix differ) nor as factory program 0.
-std::vector<PresetValue> makeInitValues()
-{
-    return makePresetValues (0.0f, 0.0f, 0.0f, 0.5f, 0.0f, -0.3f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.2f, 2.0f);
-}
+    // The values that the editor's Init action applies; not the same as the
+    // parameters' defaults (drive and mix differ) nor as factory program 0.
+    std::vector<PresetValue> makeInitValues()
+    {
+        return makePresetValues (0.0f, 0.0f, 0.0f, 0.5f, 0.0f, -0.3f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.2f, 2.0f);
+    }
 
-int truncateToInt (float value)
-{
-    return static_cast<int> (value);
-}
+    int truncateToInt (float value)
+    {
+        return static_cast<int> (value);
+    }
 } // namespace
 
 VelmorDeckShaverAudioProcessor::VelmorDeckShaverAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, &undoManager, stateType, createParameterLayout()),
-      factoryPresets (createFactoryPresets())
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, &undoManager, stateType, createParameterLayout())
+    , factoryPresets (createFactoryPresets())
 {
     loadFactoryPreset (0);
 

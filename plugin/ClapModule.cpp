@@ -7,7 +7,7 @@
 
 namespace
 {
-const vlm::clap::PluginDescriptor descriptor{
+const vlm::clap::PluginDescriptor descriptor {
     vlm::clap::abiVersion,
     vlm::identity::clapId,
     JucePlugin_Name,
@@ -29,7 +29,7 @@ bool restoreState (juce::AudioProcessor& processor, const void* data, int sizeIn
 
 const vlm::clap::PluginDefinition& vlm::clap::getPluginDefinition()
 {
-    static const PluginDefinition definition{ &descriptor, createPluginFilter, restoreState };
+    static const PluginDefinition definition { &descriptor, createPluginFilter, restoreState };
     return definition;
 }
 
@@ -39,7 +39,7 @@ const vlm::clap::PluginDefinition& vlm::clap::getPluginDefinition()
 #define VLM_CLAP_EXPORT __attribute__ ((visibility ("default")))
 #endif
 
-extern "C" VLM_CLAP_EXPORT const vlm::clap::PluginEntry clap_entry{
+extern "C" VLM_CLAP_EXPORT const vlm::clap::PluginEntry clap_entry {
     vlm::clap::abiVersion,
     vlm::clap::entryInit,
     vlm::clap::entryDeinit,

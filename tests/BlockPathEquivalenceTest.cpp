@@ -57,8 +57,7 @@ void fillDrivenNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, do
             buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * level);
 
     if (random.nextInt (50) == 0)
-        buffer.setSample (random.nextInt (buffer.getNumChannels()), random.nextInt (buffer.getNumSamples()),
-                          random.nextBool() ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity());
+        buffer.setSample (random.nextInt (buffer.getNumChannels()), random.nextInt (buffer.getNumSamples()), random.nextBool() ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity());
 }
 
 struct Comparison
@@ -229,7 +228,8 @@ TYPED_TEST (StatefulBlockPath, UnguardedChunksGiveTheGuardedOutputBitForBit)
             ASSERT_EQ (guarded.size(), stereo.size());
             EXPECT_EQ (0, std::memcmp (guarded.data(), stereo.data(), guarded.size() * sizeof (float)));
             EXPECT_EQ (0, std::memcmp (guarded.data(), mono.data(), guarded.size() * sizeof (float)));
-            EXPECT_TRUE (std::all_of (mono.begin(), mono.end(), [] (float x) { return std::isfinite (x); }));
+            EXPECT_TRUE (std::all_of (mono.begin(), mono.end(), [] (float x)
+                                      { return std::isfinite (x); }));
         }
 }
 } // namespace

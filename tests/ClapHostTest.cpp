@@ -31,7 +31,7 @@ double valueOf (const HostedPlugin& p, Id id)
 
 std::string textOf (const HostedPlugin& p, Id id, double value)
 {
-    char buffer[128]{};
+    char buffer[128] {};
     EXPECT_TRUE (p.extension<PluginParams> (extParams)->valueToText (&p.get(), id, value, buffer, sizeof (buffer)));
     return buffer;
 }
@@ -107,18 +107,18 @@ public:
     float run (std::uint32_t frames, const InputEventList& events, double& phase, OutputEventRecorder& out, bool expectUnchanged = false)
     {
         for (std::uint32_t i = 0; i < frames; ++i, phase += 2.0 * M_PI * 440.0 / 48000.0)
-            inL[i] = inR[i] = 0.9f * (float)std::sin (phase);
+            inL[i] = inR[i] = 0.9f * (float) std::sin (phase);
 
         float* inputs[] = { inL.data(), inR.data() };
         float* outputs[] = { inPlace ? inL.data() : outL.data(), inPlace ? inR.data() : outR.data() };
         const std::vector<float> inputCopy (inL.begin(), inL.begin() + frames);
 
-        if (!inPlace)
+        if (! inPlace)
             std::fill (outL.begin(), outL.end(), 12345.0f); // hosts do not clear outputs
 
-        AudioBuffer inBuffer{ inputs, nullptr, 2, 0, 0 };
-        AudioBuffer outBuffer{ outputs, nullptr, 2, 0, ~0ull };
-        Process process{};
+        AudioBuffer inBuffer { inputs, nullptr, 2, 0, 0 };
+        AudioBuffer outBuffer { outputs, nullptr, 2, 0, ~0ull };
+        Process process {};
         process.steadyTime = -1;
         process.framesCount = frames;
         process.transport = nullptr;
@@ -132,7 +132,7 @@ public:
         EXPECT_EQ (plugin.get().process (&plugin.get(), &process), processContinue);
         EXPECT_EQ (outBuffer.constantMask, 0u);
 
-        if (!inPlace)
+        if (! inPlace)
             EXPECT_TRUE (std::equal (inputCopy.begin(), inputCopy.end(), inL.begin())) << "input buffer was written";
 
         if (expectUnchanged)
@@ -236,7 +236,7 @@ TEST_F (ClapModule, DescribesThePlugin)
     for (auto* f = d->features; f != nullptr && *f != nullptr; ++f)
         features.emplace_back (*f);
 
-    EXPECT_EQ (features, (std::vector<std::string>{ "audio-effect", "distortion", "limiter", "mixing", "mastering", "stereo" }));
+    EXPECT_EQ (features, (std::vector<std::string> { "audio-effect", "distortion", "limiter", "mixing", "mastering", "stereo" }));
 }
 
 TEST_F (ClapModule, RefusesUnknownPluginIdsAndExtensions)
@@ -350,8 +350,8 @@ TEST_F (ClapModule, DescribesEveryParameterAndRoundTripsItsTexts)
         EXPECT_FALSE (params->textToValue (&p->get(), info.id, "", &ignored));
     }
 
-    ParamInfo info{};
-    EXPECT_FALSE (params->getInfo (&p->get(), (std::uint32_t)list.size(), &info));
+    ParamInfo info {};
+    EXPECT_FALSE (params->getInfo (&p->get(), (std::uint32_t) list.size(), &info));
     double value = 0.0;
     Id unknown = 1;
 
@@ -472,7 +472,7 @@ TEST_F (ClapModule, StateThatCannotBeReadIsRefusedAndChangesNothing)
     std::vector<std::uint8_t> noise (300);
 
     for (auto& b : noise)
-        b = (std::uint8_t)random();
+        b = (std::uint8_t) random();
 
     struct Case
     {
@@ -484,7 +484,7 @@ TEST_F (ClapModule, StateThatCannotBeReadIsRefusedAndChangesNothing)
     const Case cases[] = {
         { "random bytes", noise, false },
         { "empty stream", {}, false },
-        { "truncated chunk", std::vector<std::uint8_t> (saved.begin(), saved.begin() + (long)saved.size() / 2), false },
+        { "truncated chunk", std::vector<std::uint8_t> (saved.begin(), saved.begin() + (long) saved.size() / 2), false },
         { "first 8 bytes", std::vector<std::uint8_t> (saved.begin(), saved.begin() + 8), false },
         { "read error after the chunk", saved, true },
         { "another root element", binaryXmlChunk ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SOMETHING/>"), false },
@@ -523,7 +523,7 @@ TEST_F (ClapModule, HasOneStereoMainPortEachWayAsAnInPlacePair)
         SCOPED_TRACE (isInput ? "input" : "output");
         ASSERT_EQ (ports->count (&p->get(), isInput), 1u);
 
-        AudioPortInfo info{};
+        AudioPortInfo info {};
         ASSERT_TRUE (ports->get (&p->get(), 0, isInput, &info));
         EXPECT_EQ (info.id, 0u);
         EXPECT_STREQ (info.name, isInput ? "Input" : "Output");
@@ -631,8 +631,7 @@ TEST_P (ClapModuleProcessing, ProcessesASineInBlocksOfVaryingSizeWithParameterEv
     p->get().deactivate (&p->get());
 }
 
-INSTANTIATE_TEST_SUITE_P (Buffers, ClapModuleProcessing, ::testing::Values (false, true),
-                          [] (const auto& info)
+INSTANTIATE_TEST_SUITE_P (Buffers, ClapModuleProcessing, ::testing::Values (false, true), [] (const auto& info)
                           { return info.param ? "InPlace" : "Separate"; });
 
 //==============================================================================
@@ -644,7 +643,7 @@ TEST_P (ClapModuleGui, EmbedsTheEditorInAnX11WindowAndPaintsFromTheHostLoop)
 {
     X11Parent parent;
 
-    if (!parent.isOpen())
+    if (! parent.isOpen())
         GTEST_SKIP() << "no X display";
 
     const auto loop = GetParam();
@@ -680,7 +679,7 @@ TEST_P (ClapModuleGui, EmbedsTheEditorInAnX11WindowAndPaintsFromTheHostLoop)
     EXPECT_TRUE (gui->setSize (&p->get(), width, height));
     EXPECT_FALSE (gui->setSize (&p->get(), width + 10, height));
 
-    Window window{};
+    Window window {};
     window.api = windowApiX11;
     window.x11 = parent.getWindow();
     ASSERT_TRUE (gui->setParent (&p->get(), &window));
@@ -720,8 +719,6 @@ TEST_P (ClapModuleGui, EmbedsTheEditorInAnX11WindowAndPaintsFromTheHostLoop)
     EXPECT_TRUE (p->fds.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P (HostLoops, ClapModuleGui,
-                          ::testing::Values (HostedPlugin::EventLoop::timersAndFds, HostedPlugin::EventLoop::none),
-                          [] (const auto& info)
+INSTANTIATE_TEST_SUITE_P (HostLoops, ClapModuleGui, ::testing::Values (HostedPlugin::EventLoop::timersAndFds, HostedPlugin::EventLoop::none), [] (const auto& info)
                           { return info.param == HostedPlugin::EventLoop::none ? "CallbacksOnly" : "TimersAndFds"; });
 } // namespace

@@ -27,12 +27,9 @@ public:
                               .withInput ("In", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Out", juce::AudioChannelSet::stereo(), true))
     {
-        addParameter (gain = new juce::AudioParameterFloat (juce::ParameterID{ "gain", 1 }, "Gain",
-                                                            juce::NormalisableRange<float> (-24.0f, 12.0f, 0.01f), 0.0f,
-                                                            juce::AudioParameterFloatAttributes().withLabel ("dB")));
-        addParameter (shape = new juce::AudioParameterChoice (juce::ParameterID{ "shape", 1 }, "Shape",
-                                                              juce::StringArray{ "Soft", "Hard", "Fold" }, 1));
-        addParameter (enabled = new juce::AudioParameterBool (juce::ParameterID{ "enabled", 1 }, "Enabled", true));
+        addParameter (gain = new juce::AudioParameterFloat (juce::ParameterID { "gain", 1 }, "Gain", juce::NormalisableRange<float> (-24.0f, 12.0f, 0.01f), 0.0f, juce::AudioParameterFloatAttributes().withLabel ("dB")));
+        addParameter (shape = new juce::AudioParameterChoice (juce::ParameterID { "shape", 1 }, "Shape", juce::StringArray { "Soft", "Hard", "Fold" }, 1));
+        addParameter (enabled = new juce::AudioParameterBool (juce::ParameterID { "enabled", 1 }, "Enabled", true));
         latest = this;
     }
 
@@ -74,7 +71,7 @@ public:
     void getStateInformation (juce::MemoryBlock& dest) override
     {
         dest.replaceAll (stateMagic, std::strlen (stateMagic));
-        const float values[] = { gain->get(), (float)shape->getIndex() };
+        const float values[] = { gain->get(), (float) shape->getIndex() };
         dest.append (values, sizeof (values));
     }
 
@@ -87,14 +84,14 @@ public:
     {
         const auto magic = std::strlen (stateMagic);
 
-        if (size != (int)(magic + 2 * sizeof (float)) || std::memcmp (data, stateMagic, magic) != 0)
+        if (size != (int) (magic + 2 * sizeof (float)) || std::memcmp (data, stateMagic, magic) != 0)
             return false;
 
         ++stateLoads;
         float values[2];
         std::memcpy (values, static_cast<const char*> (data) + magic, sizeof (values));
         *gain = values[0];
-        *shape = (int)values[1];
+        *shape = (int) values[1];
         return true;
     }
 
@@ -118,14 +115,14 @@ public:
 };
 
 const char* const features[] = { "audio-effect", nullptr };
-const PluginDescriptor descriptor{ abiVersion, "test.probe", "Probe", "Test", "", "", "", "1.0.0", "", features };
+const PluginDescriptor descriptor { abiVersion, "test.probe", "Probe", "Test", "", "", "", "1.0.0", "", features };
 } // namespace
 
 const PluginDefinition& vlm::clap::getPluginDefinition()
 {
-    static const PluginDefinition definition{ &descriptor, []() -> juce::AudioProcessor*
-                                              { return new ProbeProcessor(); },
-                                              ProbeProcessor::restoreState };
+    static const PluginDefinition definition { &descriptor, []() -> juce::AudioProcessor*
+                                               { return new ProbeProcessor(); },
+                                               ProbeProcessor::restoreState };
     return definition;
 }
 
@@ -167,13 +164,12 @@ protected:
     }
 
     // One block of a constant 0.5 in both channels, in place.
-    std::vector<float> process (std::uint32_t frames, const InputEventList& in, OutputEventRecorder& out, std::uint32_t outputChannels = 2,
-                                bool withInput = true)
+    std::vector<float> process (std::uint32_t frames, const InputEventList& in, OutputEventRecorder& out, std::uint32_t outputChannels = 2, bool withInput = true)
     {
         std::vector<float> left (frames, 0.5f), right (frames, 0.5f);
         float* channels[] = { left.data(), right.data() };
-        AudioBuffer buffer{ channels, nullptr, outputChannels, 0, 0 };
-        Process data{};
+        AudioBuffer buffer { channels, nullptr, outputChannels, 0, 0 };
+        Process data {};
         data.framesCount = frames;
         data.audioInputs = &buffer;
         data.audioOutputs = &buffer;
@@ -195,7 +191,7 @@ TEST_F (ClapLayer, ParameterIdsAreStableHashesOfTheParameterIds)
     EXPECT_EQ (idOf ("Gain"), 0x1b5426feu); // FNV-1a of "gain", top bit cleared
     EXPECT_NE (idOf ("Shape"), idOf ("Enabled"));
 
-    ParamInfo info{};
+    ParamInfo info {};
     ASSERT_TRUE (params->getInfo (&host->get(), 1, &info));
     EXPECT_EQ (info.flags, (std::uint32_t) (paramIsAutomatable | paramIsStepped | paramIsEnum));
     EXPECT_EQ (info.minValue, 0.0);
@@ -352,7 +348,7 @@ TEST_F (ClapLayer, LongBlocksAreSplitAndMissingChannelsAreSilent)
 TEST_F (ClapLayer, AFloodOfChangesIsDroppedWithAWarning)
 {
     for (int i = 0; i < 2000; ++i)
-        probe->gain->setValueNotifyingHost ((float)(i % 100) / 100.0f);
+        probe->gain->setValueNotifyingHost ((float) (i % 100) / 100.0f);
 
     EXPECT_FALSE (host->logMessages.empty());
 

@@ -115,9 +115,12 @@ TEST (CompareSlots, SlotAIsActiveAfterEveryReset)
 {
     const std::pair<const char*, std::function<void (VelmorDeckShaverAudioProcessor&)>> resets[] {
         { "construction", [] (VelmorDeckShaverAudioProcessor&) {} },
-        { "host program", [] (VelmorDeckShaverAudioProcessor& p) { p.setCurrentProgram (4); } },
-        { "editor program", [] (VelmorDeckShaverAudioProcessor& p) { p.loadFactoryPreset (4); } },
-        { "Init", [] (VelmorDeckShaverAudioProcessor& p) { p.applyInitState(); } },
+        { "host program", [] (VelmorDeckShaverAudioProcessor& p)
+          { p.setCurrentProgram (4); } },
+        { "editor program", [] (VelmorDeckShaverAudioProcessor& p)
+          { p.loadFactoryPreset (4); } },
+        { "Init", [] (VelmorDeckShaverAudioProcessor& p)
+          { p.applyInitState(); } },
         { "state restore", [] (VelmorDeckShaverAudioProcessor& p)
           {
               VelmorDeckShaverAudioProcessor other;
@@ -188,14 +191,16 @@ TEST (Undo, LeavesProgramAndSlotsAlone)
 TEST (Undo, EveryStateReplacementClearsTheHistory)
 {
     const std::pair<const char*, std::function<void (VelmorDeckShaverAudioProcessor&)>> replacements[] {
-        { "slot B", [] (VelmorDeckShaverAudioProcessor& p) { p.selectSnapshotB(); } },
+        { "slot B", [] (VelmorDeckShaverAudioProcessor& p)
+          { p.selectSnapshotB(); } },
         { "slot A", [] (VelmorDeckShaverAudioProcessor& p)
           {
               p.selectSnapshotB();
               editDriveAsTheUser (p, 0.2f);
               p.selectSnapshotA();
           } },
-        { "state restore", [] (VelmorDeckShaverAudioProcessor& p) { restoreState (p, saveState (p)); } },
+        { "state restore", [] (VelmorDeckShaverAudioProcessor& p)
+          { restoreState (p, saveState (p)); } },
     };
 
     for (const auto& [name, replace] : replacements)

@@ -32,7 +32,6 @@ TEST (EngineRecords, DefaultsMatchTheParameterDefaults)
 TEST (EngineRecords, NewEngineMetersReadZero)
 {
     const SaturationEngine engine;
-    for (const auto* level : { &engine.meters.inputPeak, &engine.meters.outputPeak, &engine.meters.inputRms,
-                               &engine.meters.outputRms, &engine.meters.gainReductionDb, &engine.meters.autoGainDb })
+    for (const auto* level : { &engine.meters.inputPeak, &engine.meters.outputPeak, &engine.meters.inputRms, &engine.meters.outputRms, &engine.meters.gainReductionDb, &engine.meters.autoGainDb })
         EXPECT_EQ (level->load(), 0.0f);
 }

@@ -176,7 +176,8 @@ TEST (HostState, PartialTreeGivesDefaultsForTheRest)
     for (const auto* id : ParameterIDs::all)
     {
         const auto id_ = juce::String (id);
-        const auto expected = id_ == "drive" ? 0.8f : id_ == "mode" ? 3.0f : layoutDefault (processor, id);
+        const auto expected = id_ == "drive" ? 0.8f : id_ == "mode" ? 3.0f
+                                                                    : layoutDefault (processor, id);
         EXPECT_FLOAT_EQ (plainValue (processor, id), expected) << id;
     }
 }
@@ -277,7 +278,8 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         { "tags after a tag's parse error", deep (50000, "<a \"x\">", ""), false },
         { "markup inside an unknown entity", paramsChunk ("&" + juce::String::repeatedString ("<a>", 100000) + ";"), false },
         { "document type with nested entities",
-          makeChunk (header + "<!DOCTYPE PARAMETERS [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><PARAMETERS>&a;</PARAMETERS>"), false },
+          makeChunk (header + "<!DOCTYPE PARAMETERS [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><PARAMETERS>&a;</PARAMETERS>"),
+          false },
         { "many parameters", paramsChunk (juce::String::repeatedString (param ("bias", "0.5"), 50000) + param ("bias", "-0.5")), true, "bias", -0.5f },
         { "huge value text", paramsChunk (param ("tone", juce::String::repeatedString ("7", 1 << 20))), true },
         { "many attributes", paramsChunk ("<PARAM id=\"mix\" value=\"0.3\" " + juce::String::repeatedString ("a=\"1\" ", 20000) + "/>"), true, "mix", 0.3f },
@@ -307,7 +309,9 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         { "broken UTF-8", makeChunk (brokenUtf8, std::strlen (brokenUtf8)), false },
         { "closing tags after cut UTF-8 sequences", rawDeep ("<a>\xc3</a>"), false },
         { "quotes after cut UTF-8 sequences", rawDeep ("<a b=\"\xc3\"/>\">"), false },
-        { "tags spelled in over-long UTF-8", rawDeep ("\xc0\xbc" "a\xc0\xbe"), false },
+        { "tags spelled in over-long UTF-8", rawDeep ("\xc0\xbc"
+                                                      "a\xc0\xbe"),
+          false },
         { "nesting after a zero inside a UTF-8 sequence", rawDeep (std::string ("\xc3\0", 2) + "<a>"), false },
         { "well-formed UTF-8", makeChunk (wellFormedUtf8, std::strlen (wellFormedUtf8)), true, "drive", 0.4f },
         { "empty root", makeChunk (header + " <PARAMETERS/>"), true, "output", 0.0f },

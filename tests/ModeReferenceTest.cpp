@@ -86,14 +86,17 @@ struct NoState
 
 TEST (ModeReference, SteelClipMatchesItsPlainChain)
 {
-    expectMatchesReference<SteelClipMode, NoState> ([] (float x, NoState&, const ModeParameters& p) { return reference::steelClip (x, p); },
-                                                    [] (float x, const ModeParameters& p) { return reference::steelClip (x, p); });
+    expectMatchesReference<SteelClipMode, NoState> ([] (float x, NoState&, const ModeParameters& p)
+                                                    { return reference::steelClip (x, p); },
+                                                    [] (float x, const ModeParameters& p)
+                                                    { return reference::steelClip (x, p); });
 }
 
 TEST (ModeReference, VelmorLiftMatchesItsPlainChain)
 {
     expectMatchesReference<VelmorLiftMode, reference::VelmorLiftState> (
-        [] (float x, reference::VelmorLiftState& s, const ModeParameters& p) { return reference::velmorLift (x, s, p); },
+        [] (float x, reference::VelmorLiftState& s, const ModeParameters& p)
+        { return reference::velmorLift (x, s, p); },
         [] (float x, const ModeParameters& p)
         {
             x = finiteOrZero (x);
@@ -104,21 +107,27 @@ TEST (ModeReference, VelmorLiftMatchesItsPlainChain)
 TEST (ModeReference, ClubHeatMatchesItsPlainChain)
 {
     expectMatchesReference<ClubHeatMode, reference::ClubHeatState> (
-        [] (float x, reference::ClubHeatState& s, const ModeParameters& p) { return reference::clubHeat (x, s, p); },
-        [] (float x, const ModeParameters& p) { return reference::clubHeatShape (x, p); });
+        [] (float x, reference::ClubHeatState& s, const ModeParameters& p)
+        { return reference::clubHeat (x, s, p); },
+        [] (float x, const ModeParameters& p)
+        { return reference::clubHeatShape (x, p); });
 }
 
 TEST (ModeReference, BassForgeMatchesItsPlainChain)
 {
     expectMatchesReference<BassForgeMode, reference::BassForgeState> (
-        [] (float x, reference::BassForgeState& s, const ModeParameters& p) { return reference::bassForge (x, s, p); },
-        [] (float x, const ModeParameters& p) { return reference::bassForgeShape (x, p); });
+        [] (float x, reference::BassForgeState& s, const ModeParameters& p)
+        { return reference::bassForge (x, s, p); },
+        [] (float x, const ModeParameters& p)
+        { return reference::bassForgeShape (x, p); });
 }
 
 TEST (ModeReference, TapeAlloyMatchesItsPlainChain)
 {
     expectMatchesReference<TapeAlloyMode, reference::TapeAlloyState> (
-        [] (float x, reference::TapeAlloyState& s, const ModeParameters& p) { return reference::tapeAlloy (x, s, p); },
-        [] (float x, const ModeParameters& p) { return reference::tapeAlloyShape (x, p); });
+        [] (float x, reference::TapeAlloyState& s, const ModeParameters& p)
+        { return reference::tapeAlloy (x, s, p); },
+        [] (float x, const ModeParameters& p)
+        { return reference::tapeAlloyShape (x, p); });
 }
 } // namespace

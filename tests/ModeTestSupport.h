@@ -69,11 +69,21 @@ struct ModeEntry
 inline std::vector<ModeEntry> allModes()
 {
     return {
-        { "SteelClip", [] { return std::make_unique<SteelClipMode>(); }, 1.04f },
-        { "VelmorLift", [] { return std::make_unique<VelmorLiftMode>(); }, 1.15f },
-        { "ClubHeat", [] { return std::make_unique<ClubHeatMode>(); }, 1.1f },
-        { "BassForge", [] { return std::make_unique<BassForgeMode>(); }, 1.05f },
-        { "TapeAlloy", [] { return std::make_unique<TapeAlloyMode>(); }, 1.05f },
+        { "SteelClip", []
+          { return std::make_unique<SteelClipMode>(); },
+          1.04f },
+        { "VelmorLift", []
+          { return std::make_unique<VelmorLiftMode>(); },
+          1.15f },
+        { "ClubHeat", []
+          { return std::make_unique<ClubHeatMode>(); },
+          1.1f },
+        { "BassForge", []
+          { return std::make_unique<BassForgeMode>(); },
+          1.05f },
+        { "TapeAlloy", []
+          { return std::make_unique<TapeAlloyMode>(); },
+          1.05f },
     };
 }
 

@@ -143,8 +143,7 @@ TEST (OversamplingPairTest, ProcessHandsTheModeTheRaisedBlockAndRestoresTheSigna
                                        {
                                            ++calls;
                                            EXPECT_EQ (raised.getNumChannels(), 2);
-                                           EXPECT_EQ (raised.getNumSamples(), 100 * factor);
-                                       }));
+                                           EXPECT_EQ (raised.getNumSamples(), 100 * factor); }));
         }
 
         EXPECT_EQ (calls, 8);
@@ -205,7 +204,6 @@ TEST (OversamplingPairTest, SecondPrepareRebuildsForNewSizesAndKeepsIndex)
     EXPECT_TRUE (pair.process (tone, [] (juce::AudioBuffer<float>& raised)
                                {
                                    EXPECT_EQ (raised.getNumChannels(), 1);
-                                   EXPECT_EQ (raised.getNumSamples(), 1200);
-                               }));
+                                   EXPECT_EQ (raised.getNumSamples(), 1200); }));
 }
 } // namespace vlm::dsp

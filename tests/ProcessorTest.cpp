@@ -135,10 +135,14 @@ TEST (Processor, OutputNeverGetsMoreChannelsThanInput)
     using Set = juce::AudioChannelSet;
 
     const std::pair<const char*, std::function<void (VelmorDeckShaverAudioProcessor&)>> attempts[] {
-        { "play configuration 1 in, 2 out", [] (VelmorDeckShaverAudioProcessor& p) { p.setPlayConfigDetails (1, 2, 44100.0, 64); } },
-        { "mono input bus", [] (VelmorDeckShaverAudioProcessor& p) { p.getBus (true, 0)->setCurrentLayout (Set::mono()); } },
-        { "input bus disabled", [] (VelmorDeckShaverAudioProcessor& p) { p.getBus (true, 0)->enable (false); } },
-        { "layout without enabling", [] (VelmorDeckShaverAudioProcessor& p) { p.setBusesLayoutWithoutEnabling (makeLayout (Set::mono(), Set::stereo())); } },
+        { "play configuration 1 in, 2 out", [] (VelmorDeckShaverAudioProcessor& p)
+          { p.setPlayConfigDetails (1, 2, 44100.0, 64); } },
+        { "mono input bus", [] (VelmorDeckShaverAudioProcessor& p)
+          { p.getBus (true, 0)->setCurrentLayout (Set::mono()); } },
+        { "input bus disabled", [] (VelmorDeckShaverAudioProcessor& p)
+          { p.getBus (true, 0)->enable (false); } },
+        { "layout without enabling", [] (VelmorDeckShaverAudioProcessor& p)
+          { p.setBusesLayoutWithoutEnabling (makeLayout (Set::mono(), Set::stereo())); } },
     };
 
     for (const auto& [name, attempt] : attempts)

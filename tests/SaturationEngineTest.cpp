@@ -72,8 +72,7 @@ namespace
     Meters readMeters (const SaturationEngine& engine)
     {
         const auto& m = engine.meters;
-        return { m.inputPeak.load(), m.outputPeak.load(), m.inputRms.load(),
-                 m.outputRms.load(), m.gainReductionDb.load(), m.autoGainDb.load() };
+        return { m.inputPeak.load(), m.outputPeak.load(), m.inputRms.load(), m.outputRms.load(), m.gainReductionDb.load(), m.autoGainDb.load() };
     }
 
     void expectBitIdentical (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
@@ -97,7 +96,8 @@ TEST (SaturationEngineTest, BypassLeavesAudioBitIdenticalWithMatchingMeters)
     settings.inputDb = 12.0f;
     settings.ceilingDb = -20.0f;
 
-    const auto input = makeBuffer (2, 200, [] (int c, int i) { return sine (1.5, 0.013 * (c + 1), i) + 0.25f; });
+    const auto input = makeBuffer (2, 200, [] (int c, int i)
+                                   { return sine (1.5, 0.013 * (c + 1), i) + 0.25f; });
     auto buffer = input;
     engine.process (buffer, settings);
 
@@ -125,7 +125,8 @@ TEST (SaturationEngineTest, MeasureLevelsGivesPeakAndRms)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.channels << " x " << c.samples);
-        const auto buffer = makeBuffer (c.channels, c.samples, [&] (int, int) { return c.value; });
+        const auto buffer = makeBuffer (c.channels, c.samples, [&] (int, int)
+                                        { return c.value; });
         float peak = -1.0f, rms = -1.0f;
         measureLevels (buffer, peak, rms);
         EXPECT_FLOAT_EQ (peak, c.peak);
@@ -133,7 +134,8 @@ TEST (SaturationEngineTest, MeasureLevelsGivesPeakAndRms)
     }
 
     // A full-scale sine: peak 1, RMS 1/sqrt(2).
-    const auto tone = makeBuffer (2, 400, [] (int, int i) { return sine (1.0, 0.01, i); });
+    const auto tone = makeBuffer (2, 400, [] (int, int i)
+                                  { return sine (1.0, 0.01, i); });
     float peak = 0.0f, rms = 0.0f;
     measureLevels (tone, peak, rms);
     EXPECT_NEAR (peak, 1.0f, 1.0e-6f);
@@ -159,7 +161,8 @@ TEST (SaturationEngineTest, MixZeroPassesInputThroughDcBlockerAndCeilingOnly)
         settings.drive = 1.0f;
         settle (engine, settings, c.channels, 44100.0);
 
-        const auto input = makeBuffer (c.channels, 256, [] (int ch, int i) { return sine (0.9, 0.007 + 0.003 * ch, i) + 0.1f; });
+        const auto input = makeBuffer (c.channels, 256, [] (int ch, int i)
+                                       { return sine (0.9, 0.007 + 0.003 * ch, i) + 0.1f; });
 
         // The DC blocker starts from rest after silence.
         const auto level = juce::Decibels::decibelsToGain (c.ceilingDb);
@@ -207,7 +210,8 @@ TEST (SaturationEngineTest, CeilingClipsAndReportsGainReductionAfterOutputMeters
 
         for (int block = 0; block < 5; ++block)
         {
-            buffer = makeBuffer (2, 500, [&] (int, int i) { return sine (c.amplitude, 0.01, block * 500 + i); });
+            buffer = makeBuffer (2, 500, [&] (int, int i)
+                                 { return sine (c.amplitude, 0.01, block * 500 + i); });
             engine.process (buffer, settings);
         }
 
@@ -233,7 +237,8 @@ TEST (SaturationEngineTest, ConstantInputDecaysThroughDcBlocker)
 
     for (int block = 0; block < 4; ++block)
     {
-        auto buffer = makeBuffer (1, 512, [] (int, int) { return 0.5f; });
+        auto buffer = makeBuffer (1, 512, [] (int, int)
+                                  { return 0.5f; });
         engine.process (buffer, settings);
         output.copyFrom (0, block * 512, buffer, 0, 0, 512);
     }
@@ -345,7 +350,8 @@ TEST (SaturationEngineTest, SelectingAModeAgainStartsItFromCleanState)
 
         for (int block = 0; block < 5; ++block)
         {
-            auto a = makeBuffer (2, 256, [&] (int c, int i) { return sine (0.9, 0.003 + 0.002 * c, block * 256 + i) + 0.2f; });
+            auto a = makeBuffer (2, 256, [&] (int c, int i)
+                                 { return sine (0.9, 0.003 + 0.002 * c, block * 256 + i) + 0.2f; });
             auto b = a;
             settings.mode = modesPerBlock[block][0];
             usedBefore.process (a, settings);
@@ -412,7 +418,8 @@ TEST (SaturationEngineTest, ModeParametersCarryProcessingRate)
         EngineSettings settings;
         settings.mode = 2;
         settings.oversampling = c.oversampling;
-        auto buffer = makeBuffer (c.channels, c.maxBlockSize, [] (int, int i) { return sine (0.5, 0.01, i); });
+        auto buffer = makeBuffer (c.channels, c.maxBlockSize, [] (int, int i)
+                                  { return sine (0.5, 0.01, i); });
         engine.process (buffer, settings);
 
         const auto& p = engine.getMode (2).getParameters();
@@ -455,14 +462,14 @@ TEST (SaturationEngineTest, AutoGainTargetFollowsLevelDifferenceWithinLimits)
     {
         float inputRms, wetRms, expectedTarget;
     } steps[] = {
-        { 0.5f, 0.25f, 6.0206f },   // wet 6 dB below the input
-        { 0.0f, 0.0f, 6.0206f },    // silence holds the target
-        { 0.5f, 0.0f, 6.0206f },    // silent wet signal holds it too
+        { 0.5f, 0.25f, 6.0206f }, // wet 6 dB below the input
+        { 0.0f, 0.0f, 6.0206f }, // silence holds the target
+        { 0.5f, 0.0f, 6.0206f }, // silent wet signal holds it too
         { std::numeric_limits<float>::quiet_NaN(), 0.5f, 6.0206f },
         { 0.25f, 0.5f, -6.0206f },
         { 1.0f, 0.001f, 12.0f },
         { 0.001f, 1.0f, -12.0f },
-        { 1.0e-6f, 1.0f, -12.0f },  // below the usable level
+        { 1.0e-6f, 1.0f, -12.0f }, // below the usable level
     };
 
     AutoGainState autoGain;
@@ -482,7 +489,8 @@ TEST (SaturationEngineTest, AutoGainRampsOverThreeQuarterSecondsAndResetsToZero)
     autoGain.prepare (44100.0);
     autoGain.updateTarget (0.5f, 0.25f);
 
-    auto buffer = makeBuffer (2, 33075, [] (int, int) { return 1.0f; });
+    auto buffer = makeBuffer (2, 33075, [] (int, int)
+                              { return 1.0f; });
     autoGain.apply (buffer);
 
     EXPECT_NEAR (autoGain.currentDb, 6.0206f, 1.0e-3f);
@@ -506,7 +514,8 @@ TEST (SaturationEngineTest, AutoGainOffReportsZero)
     for (bool on : { true, true, false })
     {
         settings.autoGain = on;
-        auto buffer = makeBuffer (2, 256, [] (int, int i) { return sine (0.5, 0.01, i); });
+        auto buffer = makeBuffer (2, 256, [] (int, int i)
+                                  { return sine (0.5, 0.01, i); });
         engine.process (buffer, settings);
         EXPECT_TRUE (std::isfinite (engine.meters.autoGainDb.load()));
 
@@ -540,7 +549,8 @@ TEST (SaturationEngineTest, CeilingRampStartsFromMinusPointThreeAfterPrepare)
 
         // The mix still ramps in from fully wet, so the dry part alone must stay far
         // above the ceiling for every sample of the 10 ms ramp, whatever the mode does.
-        auto buffer = makeBuffer (2, 500, [] (int, int) { return 1.0e4f; });
+        auto buffer = makeBuffer (2, 500, [] (int, int)
+                                  { return 1.0e4f; });
         engine.process (buffer, settings);
 
         for (int i = 0; i < 441; ++i)
@@ -562,7 +572,8 @@ TEST (SaturationEngineTest, RampsStepOncePerSamplePeriodOnAllChannels)
     gain.setCurrentAndTargetValue (1.0f);
     gain.setTargetValue (2.0f);
 
-    auto buffer = makeBuffer (2, 1000, [] (int, int) { return 1.0f; });
+    auto buffer = makeBuffer (2, 1000, [] (int, int)
+                              { return 1.0f; });
     applyRampedGain (gain, buffer);
 
     for (int i = 0; i < 1000; ++i)
@@ -576,7 +587,8 @@ TEST (SaturationEngineTest, RampsStepOncePerSamplePeriodOnAllChannels)
     ceiling.reset (441);
     ceiling.setCurrentAndTargetValue (1.0f);
     ceiling.setTargetValue (0.5f);
-    auto loud = makeBuffer (2, 441, [] (int c, int) { return c == 0 ? 2.0f : -2.0f; });
+    auto loud = makeBuffer (2, 441, [] (int c, int)
+                            { return c == 0 ? 2.0f : -2.0f; });
     const auto gainReductionDb = applyCeilingClip (ceiling, loud);
 
     for (int i = 0; i < 441; ++i)
@@ -609,8 +621,10 @@ TEST (SaturationEngineTest, IdenticalChannelsStayIdenticalThroughEveryRamp)
             settings.autoGain = block > 5;
 
             const auto length = 50 + 25 * block % 250;
-            auto monoBuffer = makeBuffer (1, length, [&] (int, int) { return noise (random); });
-            auto stereoBuffer = makeBuffer (2, length, [&] (int, int i) { return monoBuffer.getSample (0, i); });
+            auto monoBuffer = makeBuffer (1, length, [&] (int, int)
+                                          { return noise (random); });
+            auto stereoBuffer = makeBuffer (2, length, [&] (int, int i)
+                                            { return monoBuffer.getSample (0, i); });
 
             mono.process (monoBuffer, settings);
             stereo.process (stereoBuffer, settings);
@@ -626,8 +640,7 @@ TEST (SaturationEngineTest, IdenticalChannelsStayIdenticalThroughEveryRamp)
 
 TEST (SaturationEngineTest, NonFiniteInputSamplesAreTreatedAsSilence)
 {
-    const float badValues[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                -std::numeric_limits<float>::infinity() };
+    const float badValues[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
 
     for (auto bad : badValues)
     {
@@ -645,7 +658,8 @@ TEST (SaturationEngineTest, NonFiniteInputSamplesAreTreatedAsSilence)
 
             for (int block = 0; block < 4; ++block)
             {
-                auto buffer = makeBuffer (2, 128, [&] (int c, int i) { return sine (0.7, 0.02 + 0.01 * c, block * 128 + i); });
+                auto buffer = makeBuffer (2, 128, [&] (int c, int i)
+                                          { return sine (0.7, 0.02 + 0.01 * c, block * 128 + i); });
                 auto expected = buffer;
 
                 if (block == 1)
@@ -663,9 +677,7 @@ TEST (SaturationEngineTest, NonFiniteInputSamplesAreTreatedAsSilence)
                 const auto m = readMeters (engine);
                 const auto r = readMeters (reference);
 
-                for (auto pair : { std::make_pair (m.inputPeak, r.inputPeak), std::make_pair (m.outputPeak, r.outputPeak),
-                                   std::make_pair (m.inputRms, r.inputRms), std::make_pair (m.outputRms, r.outputRms),
-                                   std::make_pair (m.gainReductionDb, r.gainReductionDb), std::make_pair (m.autoGainDb, r.autoGainDb) })
+                for (auto pair : { std::make_pair (m.inputPeak, r.inputPeak), std::make_pair (m.outputPeak, r.outputPeak), std::make_pair (m.inputRms, r.inputRms), std::make_pair (m.outputRms, r.outputRms), std::make_pair (m.gainReductionDb, r.gainReductionDb), std::make_pair (m.autoGainDb, r.autoGainDb) })
                 {
                     EXPECT_TRUE (std::isfinite (pair.first)) << "block " << block;
                     EXPECT_EQ (pair.first, pair.second) << "block " << block;
@@ -684,7 +696,8 @@ TEST (SaturationEngineTest, OutputStaysFiniteAndUnderRampedCeilingAcrossRatesAnd
     } preparations[] = { { 8000.0, 64, 1 }, { 44100.0, 512, 2 }, { 96000.0, 1, 2 }, { 192000.0, 333, 2 }, { 384000.0, 1024, 1 }, { 22050.0, 128, 2 } };
 
     std::mt19937 random (11);
-    const auto uniform = [&] (float low, float high) { return std::uniform_real_distribution<float> (low, high) (random); };
+    const auto uniform = [&] (float low, float high)
+    { return std::uniform_real_distribution<float> (low, high) (random); };
 
     // One engine prepared again and again, each time with other sizes.
     SaturationEngine engine;
@@ -712,7 +725,8 @@ TEST (SaturationEngineTest, OutputStaysFiniteAndUnderRampedCeilingAcrossRatesAnd
             settings.bypass = block == 4;
 
             const auto length = 1 + static_cast<int> (random() % static_cast<unsigned> (prep.maxBlockSize));
-            const auto input = makeBuffer (prep.channels, length, [&] (int, int) { return uniform (-2.0f, 2.0f); });
+            const auto input = makeBuffer (prep.channels, length, [&] (int, int)
+                                           { return uniform (-2.0f, 2.0f); });
             auto buffer = input;
             engine.process (buffer, settings);
 

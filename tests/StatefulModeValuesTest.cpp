@@ -15,8 +15,8 @@ constexpr auto quotedTolerance = 5.0e-4f; // the quoted curve values have three 
 struct CurveRow
 {
     std::string mode;
-    float atHalf;     // shape (0.5), default parameters
-    float atTen;      // shape (10), default parameters
+    float atHalf; // shape (0.5), default parameters
+    float atTen; // shape (10), default parameters
     float biasedZero; // shape (0) with bias, drive and character 0.5
 };
 
@@ -34,7 +34,8 @@ TEST (StatefulModeValues, CurvesMatchTheirQuotedValues)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.mode);
-        const auto entry = std::find_if (modes.begin(), modes.end(), [&] (auto& e) { return e.name == row.mode; });
+        const auto entry = std::find_if (modes.begin(), modes.end(), [&] (auto& e)
+                                         { return e.name == row.mode; });
         ASSERT_NE (entry, modes.end());
         const auto mode = entry->make();
 
@@ -140,8 +141,7 @@ TEST (ClubHeatMode, CoefficientsAndTilt)
     auto p = liveParameters (48000.0);
     p.character = 0.5f;
 
-    for (const auto row : { Row { -1.0f, -0.12f, 0.35f }, Row { -1.0f / 3.0f, 0.0f, 0.35f / 3.0f },
-                            Row { 0.0f, 0.06f, 0.12f }, Row { 1.0f, 0.24f, 0.12f } })
+    for (const auto row : { Row { -1.0f, -0.12f, 0.35f }, Row { -1.0f / 3.0f, 0.0f, 0.35f / 3.0f }, Row { 0.0f, 0.06f, 0.12f }, Row { 1.0f, 0.24f, 0.12f } })
     {
         SCOPED_TRACE ("tone " + std::to_string (row.tone));
         p.tone = row.tone;
@@ -183,8 +183,7 @@ TEST (BassForgeMode, Coefficients)
     };
 
     // The "lowGuard" choices Off, 40, 60, 80 and 120 Hz.
-    for (const auto row : { SubRow { 0.0f, 90.0f }, SubRow { 40.0f, 70.0f }, SubRow { 60.0f, 70.0f },
-                            SubRow { 80.0f, 80.0f }, SubRow { 120.0f, 120.0f } })
+    for (const auto row : { SubRow { 0.0f, 90.0f }, SubRow { 40.0f, 70.0f }, SubRow { 60.0f, 70.0f }, SubRow { 80.0f, 80.0f }, SubRow { 120.0f, 120.0f } })
     {
         SCOPED_TRACE ("low guard " + std::to_string (row.lowGuardHz));
         BassForgeMode mode;
@@ -249,8 +248,7 @@ TEST (TapeAlloyMode, Coefficients)
         float character, smear, bumpHz;
     };
 
-    for (const auto row : { SmearRow { 48000.0, 0.0f, 0.99480f, 260.0f }, SmearRow { 48000.0, 1.0f, 0.99884f, 480.0f },
-                            SmearRow { 0.0, 0.5f, 0.36788f, 370.0f } })
+    for (const auto row : { SmearRow { 48000.0, 0.0f, 0.99480f, 260.0f }, SmearRow { 48000.0, 1.0f, 0.99884f, 480.0f }, SmearRow { 0.0, 0.5f, 0.36788f, 370.0f } })
     {
         SCOPED_TRACE ("rate " + std::to_string (row.sampleRate) + ", character " + std::to_string (row.character));
         TapeAlloyMode mode;

@@ -25,7 +25,7 @@ struct Version
 };
 
 // The ABI revision this layer is written against.
-inline constexpr Version abiVersion{ 1, 2, 7 };
+inline constexpr Version abiVersion { 1, 2, 7 };
 
 // Every 1.x host and plug-in speak the same ABI.
 constexpr bool isCompatible (Version v) noexcept

@@ -7,27 +7,27 @@ namespace vlm::clap
 {
 namespace
 {
-std::uint32_t getPluginCount (const PluginFactory*)
-{
-    return 1;
-}
+    std::uint32_t getPluginCount (const PluginFactory*)
+    {
+        return 1;
+    }
 
-const PluginDescriptor* getPluginDescriptor (const PluginFactory*, std::uint32_t index)
-{
-    return index == 0 ? getPluginDefinition().descriptor : nullptr;
-}
+    const PluginDescriptor* getPluginDescriptor (const PluginFactory*, std::uint32_t index)
+    {
+        return index == 0 ? getPluginDefinition().descriptor : nullptr;
+    }
 
-const Plugin* createPlugin (const PluginFactory*, const Host* host, const char* pluginId)
-{
-    const auto& definition = getPluginDefinition();
+    const Plugin* createPlugin (const PluginFactory*, const Host* host, const char* pluginId)
+    {
+        const auto& definition = getPluginDefinition();
 
-    if (host == nullptr || pluginId == nullptr || !isCompatible (host->clapVersion) || std::strcmp (pluginId, definition.descriptor->id) != 0)
-        return nullptr;
+        if (host == nullptr || pluginId == nullptr || ! isCompatible (host->clapVersion) || std::strcmp (pluginId, definition.descriptor->id) != 0)
+            return nullptr;
 
-    return (new PluginInstance (definition, *host))->getPlugin();
-}
+        return (new PluginInstance (definition, *host))->getPlugin();
+    }
 
-const PluginFactory factory{ getPluginCount, getPluginDescriptor, createPlugin };
+    const PluginFactory factory { getPluginCount, getPluginDescriptor, createPlugin };
 } // namespace
 
 // The framework is set up per instance, on the host's main thread, so the

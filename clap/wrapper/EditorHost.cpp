@@ -16,7 +16,7 @@ EditorHost::~EditorHost()
 
 bool EditorHost::isApiSupported (const char* api, bool isFloating)
 {
-    return api != nullptr && !isFloating && std::strcmp (api, preferredApi()) == 0;
+    return api != nullptr && ! isFloating && std::strcmp (api, preferredApi()) == 0;
 }
 
 const char* EditorHost::preferredApi()
@@ -52,14 +52,14 @@ bool EditorHost::getSize (std::uint32_t& width, std::uint32_t& height) const
     if (editor == nullptr)
         return false;
 
-    width = (std::uint32_t)juce::jmax (0, editor->getWidth());
-    height = (std::uint32_t)juce::jmax (0, editor->getHeight());
+    width = (std::uint32_t) juce::jmax (0, editor->getWidth());
+    height = (std::uint32_t) juce::jmax (0, editor->getHeight());
     return true;
 }
 
 bool EditorHost::setParent (const Window& window)
 {
-    if (editor == nullptr || !isApiSupported (window.api, false))
+    if (editor == nullptr || ! isApiSupported (window.api, false))
         return false;
 
 #if JUCE_WINDOWS

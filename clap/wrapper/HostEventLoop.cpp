@@ -17,7 +17,7 @@ namespace vlm::clap
 {
 namespace
 {
-constexpr std::uint32_t tickMs = 20;
+    constexpr std::uint32_t tickMs = 20;
 } // namespace
 
 HostEventLoop::HostEventLoop (const Host& h)
@@ -51,7 +51,7 @@ void HostEventLoop::start()
     running = true;
     juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
 
-    if (timers != nullptr && !timers->registerTimer (&host, tickMs, &timerId))
+    if (timers != nullptr && ! timers->registerTimer (&host, tickMs, &timerId))
         timerId = invalidId;
 
     syncFds();
@@ -73,7 +73,7 @@ void HostEventLoop::start()
 
 void HostEventLoop::stop()
 {
-    if (!running)
+    if (! running)
         return;
 
     running = false;
@@ -103,7 +103,7 @@ void HostEventLoop::onTimer (Id id)
 
 void HostEventLoop::onFd (int fd, std::uint32_t)
 {
-    if (!running)
+    if (! running)
         return;
 
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
@@ -133,14 +133,14 @@ void HostEventLoop::syncFds()
 {
     fdsChanged = false;
 
-    if (fdSupport == nullptr || !running)
+    if (fdSupport == nullptr || ! running)
         return;
 
     auto wanted = juce::LinuxEventLoopInternal::getRegisteredFds();
     std::sort (wanted.begin(), wanted.end());
 
     for (auto fd : hostFds)
-        if (!std::binary_search (wanted.begin(), wanted.end(), fd))
+        if (! std::binary_search (wanted.begin(), wanted.end(), fd))
             fdSupport->unregisterFd (&host, fd);
 
     std::vector<int> registered;

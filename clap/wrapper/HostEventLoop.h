@@ -59,9 +59,9 @@ private:
     bool running = false;
     Id timerId = invalidId;
     std::vector<int> hostFds;
-    std::atomic<bool> fdsChanged{ false };
+    std::atomic<bool> fdsChanged { false };
 
     std::thread fallbackThread;
-    std::atomic<bool> fallbackRunning{ false };
+    std::atomic<bool> fallbackRunning { false };
 };
 } // namespace vlm::clap

@@ -43,17 +43,17 @@ public:
         const auto scope = fifo.read (fifo.getNumReady());
 
         for (int i = 0; i < scope.blockSize1; ++i)
-            send (storage[(size_t)(scope.startIndex1 + i)], out);
+            send (storage[(size_t) (scope.startIndex1 + i)], out);
 
         for (int i = 0; i < scope.blockSize2; ++i)
-            send (storage[(size_t)(scope.startIndex2 + i)], out);
+            send (storage[(size_t) (scope.startIndex2 + i)], out);
     }
 
     static void send (const Entry& e, const OutputEvents& out) noexcept
     {
         if (e.type == eventParamValue)
         {
-            ParamValueEvent event{};
+            ParamValueEvent event {};
             event.header = { sizeof (ParamValueEvent), 0, coreEventSpace, eventParamValue, 0 };
             event.paramId = e.paramId;
             event.cookie = e.cookie;
@@ -66,7 +66,7 @@ public:
         }
         else
         {
-            ParamGestureEvent event{};
+            ParamGestureEvent event {};
             event.header = { sizeof (ParamGestureEvent), 0, coreEventSpace, e.type, 0 };
             event.paramId = e.paramId;
             out.tryPush (&out, &event.header);
@@ -79,10 +79,10 @@ private:
     void copyIn (const Entry* entries, int start, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
-            storage[(size_t)(start + i)] = entries[i];
+            storage[(size_t) (start + i)] = entries[i];
     }
 
-    juce::AbstractFifo fifo{ capacity };
+    juce::AbstractFifo fifo { capacity };
     std::array<Entry, capacity> storage;
 };
 } // namespace vlm::clap

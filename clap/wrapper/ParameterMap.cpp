@@ -23,7 +23,7 @@ ParameterMap::ParameterMap (juce::AudioProcessor& processor)
 {
     for (auto* p : processor.getParameters())
     {
-        const auto index = (int)parameters.size();
+        const auto index = (int) parameters.size();
         const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (p);
         auto id = idForString (hosted != nullptr ? hosted->getParameterID() : juce::String (index));
 
@@ -47,36 +47,36 @@ int ParameterMap::indexOf (Id id) const noexcept
 
 double ParameterMap::plainMin (int index) const noexcept
 {
-    const auto* ranged = rangedParameters[(size_t)index];
+    const auto* ranged = rangedParameters[(size_t) index];
     return ranged != nullptr ? ranged->getNormalisableRange().start : 0.0;
 }
 
 double ParameterMap::plainMax (int index) const noexcept
 {
-    const auto* ranged = rangedParameters[(size_t)index];
+    const auto* ranged = rangedParameters[(size_t) index];
     return ranged != nullptr ? ranged->getNormalisableRange().end : 1.0;
 }
 
 double ParameterMap::toPlain (int index, float normalised) const noexcept
 {
-    const auto* ranged = rangedParameters[(size_t)index];
+    const auto* ranged = rangedParameters[(size_t) index];
     return ranged != nullptr ? ranged->convertFrom0to1 (normalised) : normalised;
 }
 
 std::optional<float> ParameterMap::toNormalised (int index, double plain) const noexcept
 {
-    if (!std::isfinite (plain))
+    if (! std::isfinite (plain))
         return std::nullopt;
 
-    const auto limited = (float)juce::jlimit (plainMin (index), plainMax (index), plain);
-    const auto* ranged = rangedParameters[(size_t)index];
+    const auto limited = (float) juce::jlimit (plainMin (index), plainMax (index), plain);
+    const auto* ranged = rangedParameters[(size_t) index];
     return ranged != nullptr ? ranged->convertTo0to1 (limited) : limited;
 }
 
 bool ParameterMap::isEnum (int index) const
 {
     const auto& p = at (index);
-    return p.isDiscrete() && !p.getAllValueStrings().isEmpty();
+    return p.isDiscrete() && ! p.getAllValueStrings().isEmpty();
 }
 
 void ParameterMap::fillInfo (int index, ParamInfo& info) const
@@ -99,7 +99,7 @@ void ParameterMap::fillInfo (int index, ParamInfo& info) const
     if (&p == bypass)
         info.flags |= paramIsBypass;
 
-    p.getName ((int)nameSize - 1).copyToUTF8 (info.name, nameSize);
+    p.getName ((int) nameSize - 1).copyToUTF8 (info.name, nameSize);
     info.minValue = plainMin (index);
     info.maxValue = plainMax (index);
     info.defaultValue = toPlain (index, p.getDefaultValue());

@@ -30,8 +30,8 @@ public:
     // -1 when no parameter has this id. Allocation-free: safe on the audio thread.
     int indexOf (Id id) const noexcept;
 
-    Id idAt (int index) const noexcept { return ids[(size_t)index]; }
-    juce::AudioProcessorParameter& at (int index) const noexcept { return *parameters[(size_t)index]; }
+    Id idAt (int index) const noexcept { return ids[(size_t) index]; }
+    juce::AudioProcessorParameter& at (int index) const noexcept { return *parameters[(size_t) index]; }
 
     double plainMin (int index) const noexcept;
     double plainMax (int index) const noexcept;

@@ -11,44 +11,44 @@ namespace vlm::clap
 {
 namespace
 {
-// Set while a thread runs process() or flush() on the audio thread for an
-// instance: parameter changes made there go straight into that call's
-// output events.
-struct AudioCall
-{
-    const void* instance = nullptr;
-    const OutputEvents* out = nullptr;
-};
-
-thread_local AudioCall currentAudioCall;
-
-// Set while the layer itself changes parameters (host events, state
-// loads): those changes are not echoed back to the host.
-thread_local int quietDepth = 0;
-
-struct AudioCallScope
-{
-    AudioCallScope (const void* instance, const OutputEvents* out)
-        : previous (currentAudioCall)
+    // Set while a thread runs process() or flush() on the audio thread for an
+    // instance: parameter changes made there go straight into that call's
+    // output events.
+    struct AudioCall
     {
-        currentAudioCall = { instance, out };
+        const void* instance = nullptr;
+        const OutputEvents* out = nullptr;
+    };
+
+    thread_local AudioCall currentAudioCall;
+
+    // Set while the layer itself changes parameters (host events, state
+    // loads): those changes are not echoed back to the host.
+    thread_local int quietDepth = 0;
+
+    struct AudioCallScope
+    {
+        AudioCallScope (const void* instance, const OutputEvents* out)
+            : previous (currentAudioCall)
+        {
+            currentAudioCall = { instance, out };
+        }
+
+        ~AudioCallScope() { currentAudioCall = previous; }
+
+        AudioCall previous;
+    };
+
+    struct QuietScope
+    {
+        QuietScope() { ++quietDepth; }
+        ~QuietScope() { --quietDepth; }
+    };
+
+    bool canPush (const OutputEvents* out) noexcept
+    {
+        return out != nullptr && out->tryPush != nullptr;
     }
-
-    ~AudioCallScope() { currentAudioCall = previous; }
-
-    AudioCall previous;
-};
-
-struct QuietScope
-{
-    QuietScope() { ++quietDepth; }
-    ~QuietScope() { --quietDepth; }
-};
-
-bool canPush (const OutputEvents* out) noexcept
-{
-    return out != nullptr && out->tryPush != nullptr;
-}
 } // namespace
 
 //==============================================================================
@@ -75,7 +75,7 @@ PluginInstance::PluginInstance (const PluginDefinition& d, const Host& h)
     plugin.reset = [] (const Plugin* p)
     { from (p).reset(); };
     plugin.process = [] (const Plugin* p, const Process* data)
-    { return data != nullptr ? from (p).process (*data) : (std::int32_t)processError; };
+    { return data != nullptr ? from (p).process (*data) : (std::int32_t) processError; };
     plugin.getExtension = [] (const Plugin* p, const char* id)
     { return from (p).getExtension (id); };
     plugin.onMainThread = [] (const Plugin* p)
@@ -125,26 +125,26 @@ bool PluginInstance::init()
 
 bool PluginInstance::activate (double rate, std::uint32_t maxFrames)
 {
-    if (processor == nullptr || active || !(rate > 0.0) || maxFrames == 0 || maxFrames > (std::uint32_t)std::numeric_limits<int>::max())
+    if (processor == nullptr || active || ! (rate > 0.0) || maxFrames == 0 || maxFrames > (std::uint32_t) std::numeric_limits<int>::max())
         return false;
 
     numChannels = juce::jmax (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
 
-    if (numChannels == 0 || numChannels > (int)channelPointers.size())
+    if (numChannels == 0 || numChannels > (int) channelPointers.size())
         return false;
 
     sampleRate = rate;
     maxFramesPerBlock = maxFrames;
-    scratch.setSize (numChannels, (int)maxFrames);
-    processor->setRateAndBufferSizeDetails (rate, (int)maxFrames);
-    processor->prepareToPlay (rate, (int)maxFrames);
+    scratch.setSize (numChannels, (int) maxFrames);
+    processor->setRateAndBufferSizeDetails (rate, (int) maxFrames);
+    processor->prepareToPlay (rate, (int) maxFrames);
     active = true;
     return true;
 }
 
 void PluginInstance::deactivate()
 {
-    if (!active)
+    if (! active)
         return;
 
     active = false;
@@ -160,7 +160,7 @@ void PluginInstance::reset()
 //==============================================================================
 std::int32_t PluginInstance::process (const Process& data)
 {
-    if (!active)
+    if (! active)
         return processError;
 
     const AudioCallScope scope (this, data.outEvents);
@@ -184,7 +184,7 @@ void PluginInstance::processSubBlock (const Process& data, std::uint32_t offset,
     // channels, with the input copied in when the host did not run in place.
     for (int c = 0; c < numChannels; ++c)
     {
-        const auto channel = (std::uint32_t)c;
+        const auto channel = (std::uint32_t) c;
         float* dest = out != nullptr && out->data32 != nullptr && channel < out->channelCount && out->data32[c] != nullptr
                           ? out->data32[c] + offset
                           : scratch.getWritePointer (c);
@@ -193,14 +193,14 @@ void PluginInstance::processSubBlock (const Process& data, std::uint32_t offset,
                                   : nullptr;
 
         if (source == nullptr)
-            juce::FloatVectorOperations::clear (dest, (int)frames);
+            juce::FloatVectorOperations::clear (dest, (int) frames);
         else if (source != dest)
-            juce::FloatVectorOperations::copy (dest, source, (int)frames);
+            juce::FloatVectorOperations::copy (dest, source, (int) frames);
 
-        channelPointers[(size_t)c] = dest;
+        channelPointers[(size_t) c] = dest;
     }
 
-    blockView.setDataToReferTo (channelPointers.data(), numChannels, (int)frames);
+    blockView.setDataToReferTo (channelPointers.data(), numChannels, (int) frames);
     midi.clear();
 
     if (processor->isSuspended())
@@ -276,11 +276,10 @@ void PluginInstance::audioProcessorParameterChangeGestureEnd (juce::AudioProcess
 
 void PluginInstance::sendToHost (std::uint16_t type, int index, float normalised)
 {
-    if (quietDepth > 0 || parameterMap == nullptr || index < 0 || index >= (int)parameterMap->size())
+    if (quietDepth > 0 || parameterMap == nullptr || index < 0 || index >= (int) parameterMap->size())
         return;
 
-    const OutputEventQueue::Entry entry{ type, parameterMap->idAt (index), &parameterMap->at (index),
-                                         type == eventParamValue ? parameterMap->toPlain (index, normalised) : 0.0 };
+    const OutputEventQueue::Entry entry { type, parameterMap->idAt (index), &parameterMap->at (index), type == eventParamValue ? parameterMap->toPlain (index, normalised) : 0.0 };
 
     if (currentAudioCall.instance == this)
     {
@@ -296,9 +295,9 @@ void PluginInstance::sendToHost (std::uint16_t type, int index, float normalised
 
     {
         const juce::SpinLock::ScopedLockType lock (gestureLock);
-        auto& open = gestureOpen[(size_t)index];
+        auto& open = gestureOpen[(size_t) index];
 
-        if (type == eventParamValue && !open)
+        if (type == eventParamValue && ! open)
         {
             entries[count++] = { eventParamGestureBegin, entry.paramId, entry.cookie, 0.0 };
             entries[count++] = entry;
@@ -319,9 +318,9 @@ void PluginInstance::sendToHost (std::uint16_t type, int index, float normalised
         queued = outputQueue.push (entries, count);
     }
 
-    if (!queued)
+    if (! queued)
         logMessage (logWarning, "Parameter change dropped: the host has not collected earlier ones");
-    else if (hostParams != nullptr && !processing)
+    else if (hostParams != nullptr && ! processing)
         hostParams->requestFlush (&host);
 }
 
@@ -341,7 +340,7 @@ bool PluginInstance::paramValueToText (Id id, double value, char* buffer, std::u
 {
     const auto index = parameterMap != nullptr ? parameterMap->indexOf (id) : -1;
 
-    if (index < 0 || buffer == nullptr || capacity == 0 || !std::isfinite (value))
+    if (index < 0 || buffer == nullptr || capacity == 0 || ! std::isfinite (value))
         return false;
 
     parameterMap->toText (index, value).copyToUTF8 (buffer, capacity);
@@ -357,7 +356,7 @@ bool PluginInstance::paramTextToValue (Id id, const char* text, double& value) c
 
     const auto parsed = parameterMap->fromText (index, juce::String::fromUTF8 (text));
 
-    if (!parsed)
+    if (! parsed)
         return false;
 
     value = *parsed;
@@ -374,7 +373,7 @@ bool PluginInstance::saveState (const OutputStream& stream)
     processor->getStateInformation (block);
 
     const auto* bytes = static_cast<const char*> (block.getData());
-    const auto size = (std::uint64_t)block.getSize();
+    const auto size = (std::uint64_t) block.getSize();
 
     // The host may take fewer bytes than offered.
     for (std::uint64_t written = 0; written < size;)
@@ -384,7 +383,7 @@ bool PluginInstance::saveState (const OutputStream& stream)
         if (n <= 0)
             return false;
 
-        written += (std::uint64_t)n;
+        written += (std::uint64_t) n;
     }
 
     return true;
@@ -409,16 +408,16 @@ bool PluginInstance::loadState (const InputStream& stream)
         if (n == 0)
             break;
 
-        block.append (chunk, (size_t)juce::jmin<std::int64_t> (n, (std::int64_t)sizeof (chunk)));
+        block.append (chunk, (size_t) juce::jmin<std::int64_t> (n, (std::int64_t) sizeof (chunk)));
 
-        if (block.getSize() > (size_t)std::numeric_limits<int>::max())
+        if (block.getSize() > (size_t) std::numeric_limits<int>::max())
             return false;
     }
 
     if (block.isEmpty())
         return false;
 
-    const auto size = (int)block.getSize();
+    const auto size = (int) block.getSize();
 
     {
         const QuietScope quiet;
@@ -448,14 +447,14 @@ bool PluginInstance::getAudioPort (std::uint32_t index, bool isInput, AudioPortI
     if (bus == nullptr || bus->getNumberOfChannels() == 0)
         return false;
 
-    const auto* otherSide = processor->getBus (!isInput, 0);
+    const auto* otherSide = processor->getBus (! isInput, 0);
     const auto channels = bus->getNumberOfChannels();
 
     info = {};
     info.id = 0;
     bus->getName().copyToUTF8 (info.name, nameSize);
     info.flags = audioPortIsMain;
-    info.channelCount = (std::uint32_t)channels;
+    info.channelCount = (std::uint32_t) channels;
     info.portType = channels == 1 ? portMono : (channels == 2 ? portStereo : nullptr);
     info.inPlacePair = otherSide != nullptr && otherSide->getNumberOfChannels() == channels ? 0 : invalidId;
     return true;
@@ -465,12 +464,12 @@ std::uint32_t PluginInstance::getTailSamples() const
 {
     const auto seconds = processor != nullptr ? processor->getTailLengthSeconds() : 0.0;
 
-    if (!(seconds > 0.0))
+    if (! (seconds > 0.0))
         return 0;
 
     const auto samples = std::ceil (seconds * sampleRate);
-    return samples >= (double)std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                                        : (std::uint32_t)samples;
+    return samples >= (double) std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
+                                                                         : (std::uint32_t) samples;
 }
 
 void PluginInstance::logMessage (std::int32_t severity, const char* message) const
@@ -486,7 +485,7 @@ void PluginInstance::onMainThread()
 }
 
 //==============================================================================
-const PluginParams PluginInstance::paramsExtension{
+const PluginParams PluginInstance::paramsExtension {
     [] (const Plugin* p) -> std::uint32_t
     {
         auto& self = from (p);
@@ -499,7 +498,7 @@ const PluginParams PluginInstance::paramsExtension{
         if (info == nullptr || self.parameterMap == nullptr || index >= self.parameterMap->size())
             return false;
 
-        self.parameterMap->fillInfo ((int)index, *info);
+        self.parameterMap->fillInfo ((int) index, *info);
         return true;
     },
     [] (const Plugin* p, Id id, double* value)
@@ -512,14 +511,14 @@ const PluginParams PluginInstance::paramsExtension{
     { from (p).flush (in, out); },
 };
 
-const PluginState PluginInstance::stateExtension{
+const PluginState PluginInstance::stateExtension {
     [] (const Plugin* p, const OutputStream* stream)
     { return stream != nullptr && from (p).saveState (*stream); },
     [] (const Plugin* p, const InputStream* stream)
     { return stream != nullptr && from (p).loadState (*stream); },
 };
 
-const PluginAudioPorts PluginInstance::audioPortsExtension{
+const PluginAudioPorts PluginInstance::audioPortsExtension {
     [] (const Plugin* p, bool isInput) -> std::uint32_t
     {
         AudioPortInfo info;
@@ -531,20 +530,20 @@ const PluginAudioPorts PluginInstance::audioPortsExtension{
     },
 };
 
-const PluginLatency PluginInstance::latencyExtension{
+const PluginLatency PluginInstance::latencyExtension {
     [] (const Plugin* p) -> std::uint32_t
     {
         auto& self = from (p);
-        return self.processor != nullptr ? (std::uint32_t)juce::jmax (0, self.processor->getLatencySamples()) : 0;
+        return self.processor != nullptr ? (std::uint32_t) juce::jmax (0, self.processor->getLatencySamples()) : 0;
     },
 };
 
-const PluginTail PluginInstance::tailExtension{
+const PluginTail PluginInstance::tailExtension {
     [] (const Plugin* p)
     { return from (p).getTailSamples(); },
 };
 
-const PluginGui PluginInstance::guiExtension{
+const PluginGui PluginInstance::guiExtension {
     [] (const Plugin*, const char* api, bool isFloating)
     { return EditorHost::isApiSupported (api, isFloating); },
     [] (const Plugin*, const char** api, bool* isFloating)
@@ -611,7 +610,7 @@ const PluginGui PluginInstance::guiExtension{
     },
 };
 
-const PluginTimerSupport PluginInstance::timerExtension{
+const PluginTimerSupport PluginInstance::timerExtension {
     [] (const Plugin* p, Id timerId)
     {
         if (auto* loop = from (p).eventLoop.get())
@@ -619,7 +618,7 @@ const PluginTimerSupport PluginInstance::timerExtension{
     },
 };
 
-const PluginPosixFdSupport PluginInstance::fdExtension{
+const PluginPosixFdSupport PluginInstance::fdExtension {
     [] (const Plugin* p, int fd, std::uint32_t flags)
     {
         if (auto* loop = from (p).eventLoop.get())

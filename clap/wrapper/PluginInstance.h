@@ -86,7 +86,7 @@ private:
 
     const PluginDefinition& definition;
     const Host& host;
-    Plugin plugin{};
+    Plugin plugin {};
 
     const HostParams* hostParams = nullptr;
     const HostLog* hostLog = nullptr;
@@ -96,18 +96,18 @@ private:
     std::unique_ptr<HostEventLoop> eventLoop;
     std::unique_ptr<EditorHost> editor;
     OutputEventQueue outputQueue;
-    juce::SpinLock gestureLock;    // taken only off the audio thread; every push to outputQueue is made under it
+    juce::SpinLock gestureLock; // taken only off the audio thread; every push to outputQueue is made under it
     std::vector<char> gestureOpen; // per parameter: a gesture from the processor is under way
 
-    std::atomic<bool> active{ false };
-    std::atomic<bool> processing{ false };
+    std::atomic<bool> active { false };
+    std::atomic<bool> processing { false };
     double sampleRate = 44100.0;
     std::uint32_t maxFramesPerBlock = 0;
     int numChannels = 0;
     juce::AudioBuffer<float> scratch;
     juce::AudioBuffer<float> blockView;
     juce::MidiBuffer midi;
-    std::array<float*, 16> channelPointers{};
+    std::array<float*, 16> channelPointers {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginInstance)
 };

@@ -6,9 +6,12 @@ int oversamplingFactorForChoice (int choice) noexcept
 {
     switch (choice)
     {
-        case 1: return 2;
-        case 2: return 4;
-        default: return 1;
+        case 1:
+            return 2;
+        case 2:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -16,11 +19,16 @@ float lowGuardFrequencyForChoice (int choice) noexcept
 {
     switch (choice)
     {
-        case 1: return 40.0f;
-        case 2: return 60.0f;
-        case 3: return 80.0f;
-        case 4: return 120.0f;
-        default: return 0.0f;
+        case 1:
+            return 40.0f;
+        case 2:
+            return 60.0f;
+        case 3:
+            return 80.0f;
+        case 4:
+            return 120.0f;
+        default:
+            return 0.0f;
     }
 }
 

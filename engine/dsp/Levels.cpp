@@ -32,8 +32,7 @@ void measureLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& 
             maxima = _mm_max_ps (_mm_andnot_ps (signBit, a), maxima);
             maxima = _mm_max_ps (_mm_andnot_ps (signBit, b), maxima);
 
-            const __m128d parts[4] { _mm_cvtps_pd (a), _mm_cvtps_pd (_mm_movehl_ps (a, a)),
-                                     _mm_cvtps_pd (b), _mm_cvtps_pd (_mm_movehl_ps (b, b)) };
+            const __m128d parts[4] { _mm_cvtps_pd (a), _mm_cvtps_pd (_mm_movehl_ps (a, a)), _mm_cvtps_pd (b), _mm_cvtps_pd (_mm_movehl_ps (b, b)) };
 
             for (int k = 0; k < 4; ++k)
                 sums[k] = _mm_add_pd (sums[k], _mm_mul_pd (parts[k], parts[k]));

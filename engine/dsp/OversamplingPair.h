@@ -61,8 +61,7 @@ public:
         for (int channel = 0; channel < upsampledChannels; ++channel)
             channelPointers[static_cast<size_t> (channel)] = upsampled.getChannelPointer (static_cast<size_t> (channel));
 
-        juce::AudioBuffer<float> upsampledBuffer (channelPointers.data(), upsampledChannels,
-                                                  static_cast<int> (upsampled.getNumSamples()));
+        juce::AudioBuffer<float> upsampledBuffer (channelPointers.data(), upsampledChannels, static_cast<int> (upsampled.getNumSamples()));
         processUpsampled (upsampledBuffer);
 
         oversampler->processSamplesDown (hostBlock);

@@ -162,11 +162,16 @@ SaturationMode& SaturationEngine::modeForIndex (int index) noexcept
 {
     switch (index)
     {
-        case 1: return velmorLift;
-        case 2: return clubHeat;
-        case 3: return bassForge;
-        case 4: return tapeAlloy;
-        default: return steelClip;
+        case 1:
+            return velmorLift;
+        case 2:
+            return clubHeat;
+        case 3:
+            return bassForge;
+        case 4:
+            return tapeAlloy;
+        default:
+            return steelClip;
     }
 }
 
@@ -194,9 +199,7 @@ void SaturationEngine::smoothParameters (const EngineSettings& settings, int ove
     const auto timeConstantSamples = juce::jmax (sampleRate, 1.0) * parameterTimeConstantSeconds;
     const auto g = juce::jlimit (0.0f, 1.0f, static_cast<float> (1.0 - std::exp (-blockLength / timeConstantSamples)));
 
-    for (auto field : { &ModeParameters::drive, &ModeParameters::character, &ModeParameters::tone,
-                        &ModeParameters::bias, &ModeParameters::dynamics, &ModeParameters::ceilingDb,
-                        &ModeParameters::mix })
+    for (auto field : { &ModeParameters::drive, &ModeParameters::character, &ModeParameters::tone, &ModeParameters::bias, &ModeParameters::dynamics, &ModeParameters::ceilingDb, &ModeParameters::mix })
         s.*field = (targets.*field - s.*field) * g + s.*field;
 
     s.lowGuardHz = targets.lowGuardHz;
@@ -215,16 +218,25 @@ void SaturationEngine::processWithMode (int index, juce::AudioBuffer<float>& buf
 {
     switch (index)
     {
-        case 1: velmorLift.processBlock (buffer); break;
-        case 2: clubHeat.processBlock (buffer); break;
-        case 3: bassForge.processBlock (buffer); break;
-        case 4: tapeAlloy.processBlock (buffer); break;
-        default: steelClip.processBlock (buffer); break;
+        case 1:
+            velmorLift.processBlock (buffer);
+            break;
+        case 2:
+            clubHeat.processBlock (buffer);
+            break;
+        case 3:
+            bassForge.processBlock (buffer);
+            break;
+        case 4:
+            tapeAlloy.processBlock (buffer);
+            break;
+        default:
+            steelClip.processBlock (buffer);
+            break;
     }
 }
 
-void SaturationEngine::storeMeters (float inputPeak, float outputPeak, float inputRms, float outputRms,
-                                    float gainReductionDb, float autoGainDb) noexcept
+void SaturationEngine::storeMeters (float inputPeak, float outputPeak, float inputRms, float outputRms, float gainReductionDb, float autoGainDb) noexcept
 {
     meters.inputPeak.store (inputPeak, std::memory_order_relaxed);
     meters.outputPeak.store (outputPeak, std::memory_order_relaxed);

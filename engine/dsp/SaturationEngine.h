@@ -53,8 +53,7 @@ private:
     void smoothParameters (const EngineSettings& settings, int oversamplingFactor) noexcept;
     void setModeParameters (int index) noexcept;
     void processWithMode (int index, juce::AudioBuffer<float>& buffer) noexcept;
-    void storeMeters (float inputPeak, float outputPeak, float inputRms, float outputRms,
-                      float gainReductionDb, float autoGainDb) noexcept;
+    void storeMeters (float inputPeak, float outputPeak, float inputRms, float outputRms, float gainReductionDb, float autoGainDb) noexcept;
 
     double sampleRate = 44100.0;
     int numChannels = 2;

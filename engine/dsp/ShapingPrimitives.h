@@ -150,11 +150,11 @@ inline float shapeAsymmetricTanh (float x, float drive, float bias, float asymme
 
 namespace detail
 {
-inline float onePoleFromCorner (double frequencyHz, double sampleRate) noexcept
-{
-    constexpr double twoPi = 6.283185307179586476925286766559;
-    return static_cast<float> (1.0 - std::exp (-(frequencyHz * twoPi / sampleRate)));
-}
+    inline float onePoleFromCorner (double frequencyHz, double sampleRate) noexcept
+    {
+        constexpr double twoPi = 6.283185307179586476925286766559;
+        return static_cast<float> (1.0 - std::exp (-(frequencyHz * twoPi / sampleRate)));
+    }
 } // namespace detail
 
 // 1 (the lowpass follows its input) when the guard is off or there is no rate.

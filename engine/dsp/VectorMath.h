@@ -13,9 +13,9 @@
 // The lane functions are small and sit inside per-sample loops: inlined, the
 // compiler can interleave independent ones (the shaper's several curves).
 #if defined(_MSC_VER)
- #define VLM_LANES_INLINE __forceinline
+#define VLM_LANES_INLINE __forceinline
 #else
- #define VLM_LANES_INLINE inline __attribute__ ((always_inline))
+#define VLM_LANES_INLINE inline __attribute__ ((always_inline))
 #endif
 
 namespace vlm::dsp
@@ -29,8 +29,10 @@ template <bool guarded>
 struct BasicF4
 {
     BasicF4() noexcept = default;
-    BasicF4 (__m128 value) noexcept : v (value) {}
-    BasicF4 (float value) noexcept : v (_mm_set1_ps (value)) {}
+    BasicF4 (__m128 value) noexcept
+        : v (value) {}
+    BasicF4 (float value) noexcept
+        : v (_mm_set1_ps (value)) {}
 
     friend BasicF4 operator+ (BasicF4 a, BasicF4 b) noexcept { return _mm_add_ps (a.v, b.v); }
     friend BasicF4 operator- (BasicF4 a, BasicF4 b) noexcept { return _mm_sub_ps (a.v, b.v); }

@@ -77,7 +77,7 @@ const void* HostedPlugin::getHostExtension (const Host* h, const char* id)
     auto& self = from (h);
     self.noteCall();
 
-    static const HostParams params{
+    static const HostParams params {
         [] (const Host* hh, std::uint32_t flags)
         {
             if ((flags & 1u) != 0)
@@ -88,19 +88,19 @@ const void* HostedPlugin::getHostExtension (const Host* h, const char* id)
         { ++from (hh).flushRequests; },
     };
 
-    static const HostThreadCheck threadCheck{
+    static const HostThreadCheck threadCheck {
         [] (const Host*)
         { return true; },
         [] (const Host*)
         { return false; },
     };
 
-    static const HostLog log{
+    static const HostLog log {
         [] (const Host* hh, std::int32_t, const char* message)
         { from (hh).logMessages.emplace_back (message); },
     };
 
-    static const HostTimerSupport timerSupport{
+    static const HostTimerSupport timerSupport {
         [] (const Host* hh, std::uint32_t periodMs, Id* timerId)
         {
             auto& s = from (hh);
@@ -112,7 +112,7 @@ const void* HostedPlugin::getHostExtension (const Host* h, const char* id)
         { return from (hh).timers.erase (timerId) == 1; },
     };
 
-    static const HostPosixFdSupport fdSupport{
+    static const HostPosixFdSupport fdSupport {
         [] (const Host* hh, int fd, std::uint32_t)
         { return from (hh).fds.insert (fd).second; },
         [] (const Host* hh, int fd, std::uint32_t)
@@ -158,7 +158,7 @@ void HostedPlugin::runMainLoop (bool runTimers, bool runFds, bool runCallbacks)
             for (auto fd : fds)
                 pfds.push_back ({ fd, POLLIN, 0 });
 
-            if (!pfds.empty() && poll (pfds.data(), pfds.size(), 0) > 0)
+            if (! pfds.empty() && poll (pfds.data(), pfds.size(), 0) > 0)
                 for (const auto& p : pfds)
                     if (p.revents != 0 && fds.count (p.fd) == 1)
                         ext->onFd (plugin, p.fd, fdRead);
@@ -177,7 +177,7 @@ std::vector<ParamSummary> listParams (const HostedPlugin& p)
 
     for (std::uint32_t i = 0; params != nullptr && i < params->count (&p.get()); ++i)
     {
-        ParamSummary s{};
+        ParamSummary s {};
         EXPECT_TRUE (params->getInfo (&p.get(), i, &s.info));
         s.name = s.info.name;
         result.push_back (s);
@@ -210,7 +210,7 @@ InputEventList::InputEventList()
 
 void InputEventList::addParamValue (Id paramId, double value, std::uint32_t time)
 {
-    ParamValueEvent event{};
+    ParamValueEvent event {};
     event.header = { sizeof (ParamValueEvent), time, coreEventSpace, eventParamValue, 0 };
     event.paramId = paramId;
     event.noteId = -1;
@@ -227,7 +227,7 @@ OutputEventRecorder::OutputEventRecorder()
     list.tryPush = [] (const OutputEvents* l, const EventHeader* header)
     {
         auto& self = *static_cast<OutputEventRecorder*> (l->ctx);
-        Recorded r{ header->type, header->time, header->size, invalidId, 0.0 };
+        Recorded r { header->type, header->time, header->size, invalidId, 0.0 };
 
         if (header->type == eventParamValue)
         {
@@ -260,7 +260,7 @@ MemoryOutput::MemoryOutput (std::size_t chunk)
         const auto n = std::min<std::uint64_t> (size, self.maxChunk);
         const auto* source = static_cast<const std::uint8_t*> (data);
         self.bytes.insert (self.bytes.end(), source, source + n);
-        return (std::int64_t)n;
+        return (std::int64_t) n;
     };
 }
 
@@ -271,14 +271,14 @@ MemoryInput::MemoryInput (std::vector<std::uint8_t> data, std::size_t chunk, boo
     stream.read = [] (const InputStream* s, void* buffer, std::uint64_t size) -> std::int64_t
     {
         auto& self = *static_cast<MemoryInput*> (s->ctx);
-        const auto n = std::min<std::uint64_t> ({ size, (std::uint64_t)self.maxChunk, (std::uint64_t) (self.bytes.size() - self.position) });
+        const auto n = std::min<std::uint64_t> ({ size, (std::uint64_t) self.maxChunk, (std::uint64_t) (self.bytes.size() - self.position) });
 
         if (n == 0)
             return self.errorAtEnd ? -1 : 0;
 
         std::memcpy (buffer, self.bytes.data() + self.position, n);
         self.position += n;
-        return (std::int64_t)n;
+        return (std::int64_t) n;
     };
 }
 } // namespace vlm::clap::testing

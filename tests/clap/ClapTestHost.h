@@ -40,7 +40,7 @@ public:
     enum class EventLoop
     {
         timersAndFds, // the host offers timer and posix-fd support
-        none,         // only the core host callbacks
+        none, // only the core host callbacks
     };
 
     HostedPlugin (const PluginFactory& factory, const char* pluginId, EventLoop loop = EventLoop::timersAndFds);
@@ -60,9 +60,9 @@ public:
     // Runs what a host's main loop would: due timers, readable fds, requested callbacks.
     void runMainLoop (bool timers, bool fds, bool callbacks);
 
-    std::atomic<int> flushRequests{ 0 };
-    std::atomic<int> callbackRequests{ 0 };
-    std::atomic<int> valueRescans{ 0 };
+    std::atomic<int> flushRequests { 0 };
+    std::atomic<int> callbackRequests { 0 };
+    std::atomic<int> valueRescans { 0 };
     std::vector<std::string> logMessages;
     std::map<Id, std::uint32_t> timers;
     std::set<int> fds;
@@ -73,7 +73,7 @@ private:
     static const void* getHostExtension (const Host* h, const char* id);
     void noteCall() { hostCallsDuringCreate += creating ? 1 : 0; }
 
-    Host host{};
+    Host host {};
     EventLoop loop;
     const Plugin* plugin = nullptr;
     bool creating = false;
@@ -107,7 +107,7 @@ public:
 
 private:
     std::vector<ParamValueEvent> events;
-    InputEvents list{};
+    InputEvents list {};
 };
 
 // An output event list that keeps copies of what the plug-in pushes.
@@ -129,7 +129,7 @@ public:
     std::vector<Recorded> events;
 
 private:
-    OutputEvents list{};
+    OutputEvents list {};
 };
 
 // A stream over bytes kept here, moving at most maxChunk bytes per call.
@@ -143,7 +143,7 @@ public:
 
 private:
     std::size_t maxChunk;
-    OutputStream stream{};
+    OutputStream stream {};
 };
 
 class MemoryInput
@@ -157,6 +157,6 @@ private:
     std::size_t position = 0;
     std::size_t maxChunk;
     bool errorAtEnd;
-    InputStream stream{};
+    InputStream stream {};
 };
 } // namespace vlm::clap::testing

@@ -54,9 +54,9 @@ double X11Parent::paintedShare (unsigned width, unsigned height) const
 
     for (unsigned y = 0; y < height; ++y)
         for (unsigned x = 0; x < width; ++x)
-            painted += (XGetPixel (image, (int)x, (int)y) & 0xffffff) != background ? 1 : 0;
+            painted += (XGetPixel (image, (int) x, (int) y) & 0xffffff) != background ? 1 : 0;
 
     XDestroyImage (image);
-    return (double)painted / (double)(width * height);
+    return (double) painted / (double) (width * height);
 }
 } // namespace vlm::clap::testing

@@ -7,13 +7,13 @@ namespace vlm::dsp
 template <typename Value>
 struct BasicBassForgeState
 {
-    Value sub = 0.0f;             // sub-band lowpass of the input
-    Value lowMid = 0.0f;          // low-mid lowpass of the input
-    Value bodyLowpass = 0.0f;     // lowpass of the low-mid band
+    Value sub = 0.0f; // sub-band lowpass of the input
+    Value lowMid = 0.0f; // low-mid lowpass of the input
+    Value bodyLowpass = 0.0f; // lowpass of the low-mid band
     Value aboveSubLowpass = 0.0f; // lowpass of the signal above the sub band
-    Value post = 0.0f;            // tone lowpass of the saturated signal
-    Value envelope = 0.0f;        // level of the shaper's input
-    Value subEnvelope = 0.0f;     // level of the sub band
+    Value post = 0.0f; // tone lowpass of the saturated signal
+    Value envelope = 0.0f; // level of the shaper's input
+    Value subEnvelope = 0.0f; // level of the sub band
 };
 
 using BassForgeChannelState = BasicBassForgeState<float>;
@@ -91,9 +91,9 @@ private:
     struct Front
     {
         V shaperInput; // the signal above the sub band, emphasised
-        V envelope;    // the shaper input's level
-        V mid;         // the low-mid band with its body
-        V sub;         // the sub band
+        V envelope; // the shaper input's level
+        V mid; // the low-mid band with its body
+        V sub; // the sub band
         V subEnvelope; // the sub band's level
     };
 

@@ -8,11 +8,11 @@ template <typename Value>
 struct BasicClubHeatState
 {
     Value toneLowpass = 0.0f; // tone lowpass of the guarded input
-    Value post = 0.0f;        // tone lowpass after the shaper
-    Value low = 0.0f;         // low-guard lowpass of the input
-    Value envelope = 0.0f;    // level of the tilted input
-    Value dcX1 = 0.0f;        // DC blocker: previous input
-    Value dcY1 = 0.0f;        // DC blocker: previous output
+    Value post = 0.0f; // tone lowpass after the shaper
+    Value low = 0.0f; // low-guard lowpass of the input
+    Value envelope = 0.0f; // level of the tilted input
+    Value dcX1 = 0.0f; // DC blocker: previous input
+    Value dcY1 = 0.0f; // DC blocker: previous output
 };
 
 using ClubHeatChannelState = BasicClubHeatState<float>;
@@ -80,7 +80,7 @@ private:
     template <typename V>
     struct Front
     {
-        V tilted;   // the guarded, tilted input
+        V tilted; // the guarded, tilted input
         V envelope; // its level
     };
 

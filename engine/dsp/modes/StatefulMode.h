@@ -47,12 +47,12 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) final
     {
         SaturationMode::prepare (spec);
-        channelStates.assign (spec.numChannels, ChannelState{});
+        channelStates.assign (spec.numChannels, ChannelState {});
     }
 
     void reset() final
     {
-        std::fill (channelStates.begin(), channelStates.end(), ChannelState{});
+        std::fill (channelStates.begin(), channelStates.end(), ChannelState {});
     }
 
     void setParameters (const ModeParameters& p) final

@@ -7,12 +7,12 @@ namespace vlm::dsp
 template <typename Value>
 struct BasicTapeAlloyState
 {
-    Value low = 0.0f;         // low-guard lowpass of the input
-    Value bump = 0.0f;        // head-bump lowpass of the guarded input
+    Value low = 0.0f; // low-guard lowpass of the input
+    Value bump = 0.0f; // head-bump lowpass of the guarded input
     Value toneLowpass = 0.0f; // tone lowpass of the guarded input
-    Value smear = 0.0f;       // 4 to 18 ms smoothing of the lifted input
-    Value envelope = 0.0f;    // level of the shaper's input
-    Value post = 0.0f;        // tone lowpass of the saturated signal
+    Value smear = 0.0f; // 4 to 18 ms smoothing of the lifted input
+    Value envelope = 0.0f; // level of the shaper's input
+    Value post = 0.0f; // tone lowpass of the saturated signal
 };
 
 using TapeAlloyChannelState = BasicTapeAlloyState<float>;
@@ -94,10 +94,10 @@ private:
     template <typename V>
     struct Front
     {
-        V r;        // the shaper's input
+        V r; // the shaper's input
         V envelope; // its level
-        V m;        // the smear
-        V s;        // the unsaturated, lifted signal
+        V m; // the smear
+        V s; // the unsaturated, lifted signal
         V bumpBand; // the head bump
     };
 

@@ -7,9 +7,9 @@ namespace vlm::dsp
 template <typename Value>
 struct BasicVelmorLiftState
 {
-    Value low = 0.0f;      // low-guard lowpass of the input
-    Value pre = 0.0f;      // tone lowpass before the shaper
-    Value post = 0.0f;     // tone lowpass after the shaper
+    Value low = 0.0f; // low-guard lowpass of the input
+    Value pre = 0.0f; // tone lowpass before the shaper
+    Value post = 0.0f; // tone lowpass after the shaper
     Value envelope = 0.0f; // level of the emphasised input
 };
 
@@ -75,9 +75,9 @@ private:
     template <typename V>
     struct Front
     {
-        V lifted;   // the emphasised input
+        V lifted; // the emphasised input
         V envelope; // its level
-        V low;      // the low band
+        V low; // the low band
     };
 
     template <typename V>
