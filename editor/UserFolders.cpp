@@ -3,7 +3,7 @@
 #include "editor/PresetFiles.h"
 
 #if JUCE_WINDOWS
-    #include <shlobj.h>
+#include <shlobj.h>
 #endif
 
 namespace vlm::ui
