@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/VelmorLookAndFeel.h"
 #include "engine/FactoryPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -98,7 +99,7 @@ private:
     juce::TextButton redoButton { "Redo" };
     juce::ToggleButton bypassButton { "Bypass" };
     juce::ComboBox oversamplingBox;
-    juce::LookAndFeel_V4 headerLookAndFeel;
+    VelmorLookAndFeel headerLookAndFeel;
     std::function<void (int)> onFactoryPresetSelected;
     std::function<void()> onSelectSnapshotA;
     std::function<void()> onSelectSnapshotB;
