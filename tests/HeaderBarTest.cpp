@@ -206,7 +206,9 @@ TEST_F (HeaderBarTest, SaveConfirmationTexts)
               header->refreshPresetBox();
           },
           "Bank: User Bank\nCategory: User\nPreset: Untitled\n\n" + saveQuestion },
-        { "user file with its own name", [this] { presetBox().setSelectedId (1, juce::dontSendNotification); }, "Bank: User Bank\nCategory: Bass\nPreset: Bass Line\n\n" + saveQuestion },
+        { "user file with its own name", [this]
+          { presetBox().setSelectedId (1, juce::dontSendNotification); },
+          "Bank: User Bank\nCategory: Bass\nPreset: Bass Line\n\n" + saveQuestion },
     };
 
     for (const auto& c : cases)

@@ -53,12 +53,15 @@ ComponentType* findChild (juce::Component& parent, std::function<bool (Component
 
 inline juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
 {
-    return findChild<juce::TextButton> (parent, [text] (juce::TextButton& b) { return b.getButtonText() == text; });
+    return findChild<juce::TextButton> (parent, [text] (juce::TextButton& b)
+                                        { return b.getButtonText() == text; });
 }
 
 // A click as the system delivers it: through the peer of the window that holds
-// the component, at the component's centre.
-inline void clickThroughPeer (juce::Component& target)
+// the component, at the component's centre, with an optional pause after the
+// pointer arrives and after the press (a menu only takes an entry the pointer
+// has rested on).
+inline void clickThroughPeer (juce::Component& target, int pauseMilliseconds = 0)
 {
     auto* peer = target.getPeer();
     ASSERT_NE (peer, nullptr) << "the component is not in a window";
@@ -70,6 +73,7 @@ inline void clickThroughPeer (juce::Component& target)
     {
         time += 40;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        TestWindow::pumpMessages (pauseMilliseconds);
     }
 
     TestWindow::pumpMessages();
@@ -115,11 +119,16 @@ protected:
                 factoryLoads.push_back (index);
                 processor.loadFactoryPreset (index);
             },
-            [this] { processor.selectSnapshotA(); },
-            [this] { processor.selectSnapshotB(); },
-            [this] { processor.undo(); },
-            [this] { processor.redo(); },
-            [this] { processor.applyInitState(); });
+            [this]
+            { processor.selectSnapshotA(); },
+            [this]
+            { processor.selectSnapshotB(); },
+            [this]
+            { processor.undo(); },
+            [this]
+            { processor.redo(); },
+            [this]
+            { processor.applyInitState(); });
         window = std::make_unique<TestWindow> (*header, 1100, 68);
     }
 
