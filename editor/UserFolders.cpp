@@ -66,4 +66,9 @@ juce::Array<juce::File> listUserPresetFiles (const juce::File& folder)
 
     return folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
 }
+
+int findUserPresetFile (const juce::Array<juce::File>& files, const juce::File& file)
+{
+    return files.indexOf (file);
+}
 } // namespace vlm::ui

@@ -6,18 +6,6 @@ using namespace vlm::test;
 
 namespace
 {
-template <typename WindowType>
-WindowType* findWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = dynamic_cast<WindowType*> (desktop.getComponent (i)))
-            return window;
-
-    return nullptr;
-}
-
 // The framework's pop-up menu window: a desktop window that is none of ours
 // and holds one child per menu entry.
 juce::Component* findMenuWindow (juce::Component& except, int entries)
@@ -36,11 +24,14 @@ juce::Component* findMenuWindow (juce::Component& except, int entries)
 void chooseInDialog (const juce::String& fileName, const juce::String& action, const juce::String& expectedProposal = {})
 {
     juce::FileChooserDialogBox* dialog = nullptr;
-    ASSERT_TRUE (pumpUntil ([&dialog] { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; })) << "no file chooser opened";
+    ASSERT_TRUE (pumpUntil ([&dialog]
+                            { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }))
+        << "no file chooser opened";
 
     auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
     ASSERT_NE (browser, nullptr);
-    auto* nameBox = findChild<juce::TextEditor> (*browser, [] (juce::TextEditor& e) { return ! e.isReadOnly() && e.isShowing(); });
+    auto* nameBox = findChild<juce::TextEditor> (*browser, [] (juce::TextEditor& e)
+                                                 { return ! e.isReadOnly() && e.isShowing(); });
     ASSERT_NE (nameBox, nullptr);
 
     if (expectedProposal.isNotEmpty())
@@ -53,7 +44,9 @@ void chooseInDialog (const juce::String& fileName, const juce::String& action, c
     ASSERT_NE (button, nullptr);
     ASSERT_TRUE (button->isEnabled());
     clickThroughPeer (*button);
-    ASSERT_TRUE (pumpUntil ([] { return findWindow<juce::FileChooserDialogBox>() == nullptr; })) << "the file chooser stayed open";
+    ASSERT_TRUE (pumpUntil ([]
+                            { return findWindow<juce::FileChooserDialogBox>() == nullptr; }))
+        << "the file chooser stayed open";
 }
 } // namespace
 
@@ -99,7 +92,9 @@ TEST_F (HeaderBarTest, ClickThroughSaveLoadAndImport)
 
     clickThroughPeer (button ("Menu"));
     juce::Component* menu = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (menu = findMenuWindow (*window, 6)) != nullptr; })) << "the menu did not open";
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return (menu = findMenuWindow (*window, 6)) != nullptr; }))
+        << "the menu did not open";
     TestWindow::pumpMessages (300);
     ASSERT_EQ (findMenuWindow (*window, 6), menu) << "the menu closed by itself";
     // The entry is taken as assistive technology takes it: the pop-up menu
@@ -117,4 +112,18 @@ TEST_F (HeaderBarTest, ClickThroughSaveLoadAndImport)
     EXPECT_EQ (presetBox().getNumItems(), 3);
 
     renderComponent (*header, "header-bar-after-import");
+}
+
+TEST_F (HeaderBarTest, ClosingTheEditorReleasesAnOpenChooser)
+{
+    clickThroughPeer (button ("Load"));
+    ASSERT_TRUE (pumpUntil ([]
+                            { return findWindow<juce::FileChooserDialogBox>() != nullptr; }));
+
+    window.reset();
+    header.reset();
+    TestWindow::pumpMessages (100);
+
+    EXPECT_EQ (findWindow<juce::FileChooserDialogBox>(), nullptr);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
