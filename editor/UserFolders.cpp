@@ -37,7 +37,7 @@ juce::File findDocumentsFolder()
     if (! SHGetSpecialFolderPathW (nullptr, path, CSIDL_PERSONAL, FALSE))
         return {};
 
-    const juce::File documents (juce::String (path));
+    const juce::File documents { juce::String (path) };
 #else
     // Without a home folder the framework's answer would lie at the root.
     if (! isUsableBase (juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
