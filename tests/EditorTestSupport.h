@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorFonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (haveDisplay());
+        ui::applyEditorTypefaces();
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
