@@ -26,7 +26,8 @@ juce::Colour pixelAt (const juce::Image& image, juce::Point<float> p)
 
 void expectRect (juce::Rectangle<float> actual, juce::Rectangle<float> expected, const char* what)
 {
-    const auto near = [] (float a, float b) { return std::abs (a - b) < 0.01f; };
+    const auto near = [] (float a, float b)
+    { return std::abs (a - b) < 0.01f; };
     EXPECT_TRUE (near (actual.getX(), expected.getX()) && near (actual.getY(), expected.getY())
                  && near (actual.getWidth(), expected.getWidth()) && near (actual.getHeight(), expected.getHeight()))
         << what << ": " << actual.toString() << ", expected " << expected.toString();
@@ -163,31 +164,6 @@ TEST_F (EditorTest, KnobKindSetsColoursAndDecimals)
     }
 }
 
-// Counts what the host sees of one parameter: gesture starts and ends, and
-// value changes inside and outside a gesture.
-struct HostView final : juce::AudioProcessorParameter::Listener
-{
-    void parameterValueChanged (int, float) override { ++(inGesture ? changesInGesture : changesOutside); }
-
-    void parameterGestureChanged (int, bool starting) override
-    {
-        if (starting)
-        {
-            ++begins;
-            nested = nested || inGesture;
-        }
-        else
-        {
-            ++ends;
-        }
-
-        inGesture = starting;
-    }
-
-    int begins = 0, ends = 0, changesInGesture = 0, changesOutside = 0;
-    bool inGesture = false, nested = false;
-};
-
 enum class Gesture
 {
     dragUp,
@@ -227,8 +203,7 @@ TEST_F (EditorTest, EveryKnobGestureReachesTheHostAsOneGesture)
         vlm::test::TestWindow window (knob, 264, 228);
         const auto before = knob.getValue();
 
-        HostView host;
-        drive->addListener (&host);
+        vlm::test::GestureCount host (*drive);
 
         const juce::Point<float> centre (132.0f, 99.0f);
         const auto down = juce::ModifierKeys::leftButtonModifier;
@@ -239,7 +214,7 @@ TEST_F (EditorTest, EveryKnobGestureReachesTheHostAsOneGesture)
             case Gesture::dragRight:
             case Gesture::dragDown:
             {
-                const auto step = row.gesture == Gesture::dragUp    ? juce::Point<float> (0.0f, -10.0f)
+                const auto step = row.gesture == Gesture::dragUp      ? juce::Point<float> (0.0f, -10.0f)
                                   : row.gesture == Gesture::dragRight ? juce::Point<float> (10.0f, 0.0f)
                                                                       : juce::Point<float> (0.0f, 10.0f);
                 window.press (knob, centre);
@@ -257,8 +232,6 @@ TEST_F (EditorTest, EveryKnobGestureReachesTheHostAsOneGesture)
                 window.release (knob, centre);
                 break;
         }
-
-        drive->removeListener (&host);
 
         EXPECT_EQ (host.begins, 1);
         EXPECT_EQ (host.ends, 1);
