@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
 #include "engine/StateChunk.h"
@@ -100,7 +101,7 @@ void VelmorDeckShaverAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
 
 juce::AudioProcessorEditor* VelmorDeckShaverAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VelmorDeckShaverAudioProcessorEditor (*this);
 }
 
 int VelmorDeckShaverAudioProcessor::getNumPrograms()
