@@ -51,7 +51,8 @@ TEST_F (EditorWindowTest, TheProcessorMakesThisEditorAndAFreshOneEachTime)
 juce::Colour bestNear (const juce::Image& image, juce::Point<float> p, juce::Colour wanted)
 {
     auto best = image.getPixelAt ((int) p.x, (int) p.y);
-    auto distance = [wanted] (juce::Colour c) { return std::abs (c.getRed() - wanted.getRed()) + std::abs (c.getGreen() - wanted.getGreen()) + std::abs (c.getBlue() - wanted.getBlue()); };
+    auto distance = [wanted] (juce::Colour c)
+    { return std::abs (c.getRed() - wanted.getRed()) + std::abs (c.getGreen() - wanted.getGreen()) + std::abs (c.getBlue() - wanted.getBlue()); };
 
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)

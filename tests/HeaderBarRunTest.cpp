@@ -48,12 +48,50 @@ void chooseInDialog (const juce::String& fileName, const juce::String& action, c
                             { return findWindow<juce::FileChooserDialogBox>() == nullptr; }))
         << "the file chooser stayed open";
 }
+// The plug-in's own editor, made by the processor as a host makes it, in a real
+// window under the window manager, with the user folders in a temporary home.
+class EditorRunTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        editor.reset (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        header = findChild<HeaderBar> (*editor);
+        ASSERT_NE (header, nullptr);
+    }
+
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        TestWindow::pumpMessages();
+        closeEditor();
+    }
+
+    void closeEditor()
+    {
+        window.reset();
+        editor.reset();
+        header = nullptr;
+        TestWindow::pumpMessages (100);
+    }
+
+    juce::TextButton& button (const juce::String& text) { return *findButton (*header, text); }
+
+    TemporaryHome home;
+    VelmorDeckShaverAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<TestWindow> window;
+    HeaderBar* header = nullptr;
+};
 } // namespace
 
-// One pass through the header's file flows as a user clicks them: the header
-// in a real window under the window manager, the framework's own message boxes
-// and file choosers, every click delivered through a window.
-TEST_F (HeaderBarTest, ClickThroughSaveLoadAndImport)
+// One pass through the header's file flows as a user clicks them, with the
+// framework's own message boxes and file choosers, every click delivered
+// through a window.
+TEST_F (EditorRunTest, ClickThroughSaveLoadAndImport)
 {
     ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "this run drives the framework's own file chooser; a system dialog program is installed";
 
@@ -71,10 +109,10 @@ TEST_F (HeaderBarTest, ClickThroughSaveLoadAndImport)
     const auto saved = folder.getChildFile ("Warm Bus.rynp");
     ASSERT_TRUE (saved.existsAsFile());
     EXPECT_EQ (juce::parseXML (saved)->getStringAttribute ("category"), "Init");
-    EXPECT_EQ (bankBox().getSelectedId(), 2);
-    EXPECT_EQ (presetTexts(), juce::StringArray ({ "Warm Bus" }));
+    EXPECT_EQ (bankBoxOf (*header).getSelectedId(), 2);
+    EXPECT_EQ (itemTexts (presetBoxOf (*header)), juce::StringArray ({ "Warm Bus" }));
 
-    // Load: the saved file brings its drive back.
+    // Load: the saved file brings its drive back, and the program stays.
     setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.1f);
     clickThroughPeer (button ("Load"));
     chooseInDialog ("Warm Bus.rynp", "Open");
@@ -87,7 +125,7 @@ TEST_F (HeaderBarTest, ClickThroughSaveLoadAndImport)
                                        "<VelmorShaverRynPreset name=\"Sent A\"><PARAMETERS><PARAM id=\"drive\" value=\"0.3\"/></PARAMETERS></VelmorShaverRynPreset>"
                                        "<VelmorShaverRynPreset name=\"Sent B\"/>"
                                        "</VelmorShaverRynBank>"));
-    bankBox().setSelectedId (1, juce::sendNotification);
+    bankBoxOf (*header).setSelectedId (1, juce::sendNotification);
     TestWindow::pumpMessages();
 
     clickThroughPeer (button ("Menu"));
@@ -108,21 +146,24 @@ TEST_F (HeaderBarTest, ClickThroughSaveLoadAndImport)
 
     EXPECT_TRUE (folder.getChildFile ("Sent A.rynp").existsAsFile());
     EXPECT_TRUE (folder.getChildFile ("Sent B.rynp").existsAsFile());
-    EXPECT_EQ (bankBox().getSelectedId(), 2);
-    EXPECT_EQ (presetBox().getNumItems(), 3);
+    EXPECT_EQ (bankBoxOf (*header).getSelectedId(), 2);
+    EXPECT_EQ (presetBoxOf (*header).getNumItems(), 3);
 
-    renderComponent (*header, "header-bar-after-import");
+    // Picking an imported preset in the list loads it.
+    presetBoxOf (*header).setSelectedItemIndex (itemTexts (presetBoxOf (*header)).indexOf ("Sent A"), juce::sendNotification);
+    TestWindow::pumpMessages();
+    EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), 0.3f, 1.0e-5f);
+
+    renderComponent (*editor, "editor-after-import");
 }
 
-TEST_F (HeaderBarTest, ClosingTheEditorReleasesAnOpenChooser)
+TEST_F (EditorRunTest, ClosingTheEditorReleasesAnOpenChooser)
 {
     clickThroughPeer (button ("Load"));
     ASSERT_TRUE (pumpUntil ([]
                             { return findWindow<juce::FileChooserDialogBox>() != nullptr; }));
 
-    window.reset();
-    header.reset();
-    TestWindow::pumpMessages (100);
+    closeEditor();
 
     EXPECT_EQ (findWindow<juce::FileChooserDialogBox>(), nullptr);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);

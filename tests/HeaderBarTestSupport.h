@@ -101,6 +101,27 @@ inline bool pumpUntil (std::function<bool()> condition)
     return condition();
 }
 
+// The header's controls, found by their place among its children.
+inline juce::ComboBox& bankBoxOf (ui::HeaderBar& header)
+{
+    return *dynamic_cast<juce::ComboBox*> (header.getChildComponent (0));
+}
+
+inline juce::ComboBox& presetBoxOf (ui::HeaderBar& header)
+{
+    return *dynamic_cast<juce::ComboBox*> (header.getChildComponent (1));
+}
+
+inline juce::StringArray itemTexts (const juce::ComboBox& box)
+{
+    juce::StringArray texts;
+
+    for (int i = 0; i < box.getNumItems(); ++i)
+        texts.add (box.getItemText (i));
+
+    return texts;
+}
+
 // A header bar on a real processor, in a window of its own, with the user
 // folders in a temporary home.
 class HeaderBarTest : public EditorTest
@@ -145,19 +166,10 @@ protected:
         window = std::make_unique<TestWindow> (*header, 1100, 68);
     }
 
-    juce::ComboBox& bankBox() { return *dynamic_cast<juce::ComboBox*> (header->getChildComponent (0)); }
-    juce::ComboBox& presetBox() { return *dynamic_cast<juce::ComboBox*> (header->getChildComponent (1)); }
+    juce::ComboBox& bankBox() { return bankBoxOf (*header); }
+    juce::ComboBox& presetBox() { return presetBoxOf (*header); }
     juce::TextButton& button (const juce::String& text) { return *findButton (*header, text); }
-
-    juce::StringArray presetTexts()
-    {
-        juce::StringArray texts;
-
-        for (int i = 0; i < presetBox().getNumItems(); ++i)
-            texts.add (presetBox().getItemText (i));
-
-        return texts;
-    }
+    juce::StringArray presetTexts() { return itemTexts (presetBox()); }
 
     juce::File writePreset (const juce::String& fileName, float drive, const juce::String& nameAttribute = {})
     {

@@ -43,7 +43,8 @@ TEST_F (MainPanelTest, EveryChildSitsWhereTheLayoutPutsItAtTheEditorsSize)
     for (const auto& a : areas)
         EXPECT_EQ (a.actual, a.expected) << a.what;
 
-    const auto column = [] (int k) { return 178 + 108 * k; };
+    const auto column = [] (int k)
+    { return 178 + 108 * k; };
     const struct
     {
         int child;
@@ -115,7 +116,8 @@ TEST_F (MainPanelTest, TheAdvancedPanelsChildrenSitInsideItsSection)
 
     const auto byY = [] (std::vector<Rect>& v)
     {
-        std::sort (v.begin(), v.end(), [] (Rect a, Rect b) { return a.getY() < b.getY(); });
+        std::sort (v.begin(), v.end(), [] (Rect a, Rect b)
+                   { return a.getY() < b.getY(); });
         return v;
     };
 
@@ -251,15 +253,24 @@ TEST_F (MainPanelTest, ATickRepaintsOnlyWhatChanged)
     };
 
     EXPECT_EQ (repaintsOfOneTick ([] {}), (std::vector<int> { 0, 0, 0, 0 })) << "nothing changed";
-    EXPECT_EQ (repaintsOfOneTick ([&] { meters.inputPeak = 0.9f; }), (std::vector<int> { 1, 0, 0, 0 })) << "input level";
-    EXPECT_EQ (repaintsOfOneTick ([&] { setPlain (vlm::ParameterIDs::tone, 0.4f); }), (std::vector<int> { 1, 0, 1, 0 })) << "tone, input still rising";
+    EXPECT_EQ (repaintsOfOneTick ([&]
+                                  { meters.inputPeak = 0.9f; }),
+               (std::vector<int> { 1, 0, 0, 0 }))
+        << "input level";
+    EXPECT_EQ (repaintsOfOneTick ([&]
+                                  { setPlain (vlm::ParameterIDs::tone, 0.4f); }),
+               (std::vector<int> { 1, 0, 1, 0 }))
+        << "tone, input still rising";
 
     for (int i = 0; i < 80; ++i)
         tick();
 
     EXPECT_EQ (repaintsOfOneTick ([] {}), (std::vector<int> { 0, 0, 0, 0 })) << "settled again";
     // A parameter that the view does not draw.
-    EXPECT_EQ (repaintsOfOneTick ([&] { setPlain (vlm::ParameterIDs::mix, 0.3f); }), (std::vector<int> { 0, 0, 0, 0 })) << "mix";
+    EXPECT_EQ (repaintsOfOneTick ([&]
+                                  { setPlain (vlm::ParameterIDs::mix, 0.3f); }),
+               (std::vector<int> { 0, 0, 0, 0 }))
+        << "mix";
 }
 
 TEST_F (MainPanelTest, UnknownIdentifiersReadAsZeroAndSetNothing)
