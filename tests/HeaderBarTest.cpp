@@ -48,6 +48,27 @@ TEST_F (HeaderBarTest, LayoutAtEditorWidth)
     EXPECT_TRUE (coloursClose (image.getPixelAt (210, 30), juce::Colour (0xff17304a).interpolatedWith (juce::Colour (0xff081827), 30.0f / 68.0f).overlaidWith (juce::Colour (0x2433b7ff)), 3));
 }
 
+TEST_F (HeaderBarTest, NarrowHeadersGiveControlsNoRoom)
+{
+    for (const auto& size : { juce::Point<int> (32, 68), juce::Point<int> (1100, 16) })
+    {
+        SCOPED_TRACE (size.toString());
+        header->setSize (size.x, size.y);
+
+        for (auto* child : header->getChildren())
+            EXPECT_TRUE (child->getWidth() == 0 || child->getHeight() == 0) << child->getBounds().toString();
+
+        // Only the background and its two lines: no title plate.
+        const auto image = renderComponent (*header, "header-bar-narrow");
+        EXPECT_FALSE (areaHasColour (image, image.getBounds(), juce::Colour (0xfff1f7ff)));
+    }
+
+    // Less than 136 pixels after the Menu button: no gap, Bypass first.
+    header->setSize (1030, 68);
+    EXPECT_EQ (findChild<juce::ToggleButton> (*header)->getBounds(), juce::Rectangle<int> (917, 12, 70, 44));
+    EXPECT_EQ (header->getChildComponent (12)->getBounds(), juce::Rectangle<int> (993, 14, 18, 40));
+}
+
 TEST_F (HeaderBarTest, UndoRedoInitAndTheAttachedControls)
 {
     setPlainParameterValue (processor.getParameterState(), ParameterIDs::oversampling, 2.0f);
