@@ -133,22 +133,20 @@ juce::String presetCharacterText (const BrowserPresetItem& item)
 bool passesBrowserFilter (const BrowserPresetItem& item, int bank, const juce::String& categoryFilter, const juce::String& typeFilter)
 {
     return item.bank == bank
-        && (categoryFilter.isEmpty() || categoryFilter == item.category)
-        && (typeFilter.isEmpty() || typeFilter == item.type);
+           && (categoryFilter.isEmpty() || categoryFilter == item.category)
+           && (typeFilter.isEmpty() || typeFilter == item.type);
 }
 
 void sortCategoriesForDisplay (std::vector<juce::String>& categories)
 {
-    std::stable_sort (categories.begin(), categories.end(), [] (const juce::String& a, const juce::String& b)
-                      {
-                          const auto ra = browserCategoryRank (a);
-                          const auto rb = browserCategoryRank (b);
+    const auto displayOrder = [] (const juce::String& a, const juce::String& b)
+    {
+        const auto ra = browserCategoryRank (a);
+        const auto rb = browserCategoryRank (b);
+        return ra != rb ? ra < rb : a.compare (b) < 0;
+    };
 
-                          if (ra != rb)
-                              return ra < rb;
-
-                          return a.compare (b) < 0;
-                      });
+    std::stable_sort (categories.begin(), categories.end(), displayOrder);
 }
 
 BrowserPresetItem makeFactoryBrowserItem (const FactoryPreset& preset, int index)

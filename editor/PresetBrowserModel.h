@@ -13,13 +13,13 @@ namespace vlm::ui
 // code-point order.
 struct BrowserPresetItem
 {
-    int bank = 1;           // 1 = factory bank, 2 = user bank
-    int index = 0;          // factory: table index; user: position in the listing
-    juce::String category;  // browser category, from browserCategoryForName
-    juce::String type;      // factory: the program's own category; user: "User"
-    juce::String name;      // program name, or file name without extension
-    juce::String path;      // user file's full path; empty for factory rows
-    int rating = 0;         // 0..5
+    int bank = 1; // 1 = factory bank, 2 = user bank
+    int index = 0; // factory: table index; user: position in the listing
+    juce::String category; // browser category, from browserCategoryForName
+    juce::String type; // factory: the program's own category; user: "User"
+    juce::String name; // program name, or file name without extension
+    juce::String path; // user file's full path; empty for factory rows
+    int rating = 0; // 0..5
 };
 
 // Names the category row that stands for no category filter: "All".

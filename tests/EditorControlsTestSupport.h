@@ -77,7 +77,8 @@ inline juce::String hex (juce::Colour c)
 // interpolation.
 inline ::testing::AssertionResult coloursClose (juce::Colour actual, juce::Colour expected, int tolerance = 0)
 {
-    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+    const auto near = [tolerance] (int a, int b)
+    { return std::abs (a - b) <= tolerance; };
 
     if (near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
         && near (actual.getBlue(), expected.getBlue()) && near (actual.getAlpha(), expected.getAlpha()))
