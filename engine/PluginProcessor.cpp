@@ -141,13 +141,7 @@ bool VelmorDeckShaverAudioProcessor::restoreState (const void* data, int sizeInB
     if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return false;
 
-    // The restored tree keeps the state's own type even when the chunk spells
-    // the root in another case, so that later saves and preset files agree.
-    xml->setTagName (stateType.toString());
-    auto restored = juce::ValueTree::fromXml (*xml);
-    sanitiseParameterValues (restored, parameters);
-
-    parameters.replaceState (restored);
+    parameters.replaceState (makeParameterStateTree (*xml, parameters));
     resetSnapshots();
     currentPreset = -1;
     return true;

@@ -57,6 +57,9 @@ public:
     void redo();
     void applyInitState();
     int getActiveSnapshot() const noexcept { return activeSnapshot.load(); }
+    // The factory program last applied, or -1 when the sound came from
+    // elsewhere (Init, a restored state); getCurrentProgram shows -1 as 0.
+    int getCurrentPresetIndex() const noexcept { return currentPreset.load(); }
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     dsp::MeterLevels& getMeterLevels() noexcept { return engine.meters; }
