@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PresetBrowserModel.h"
 #include "engine/FactoryPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -44,6 +45,9 @@ public:
     void stepPreset (int delta);
     // Opens the preset browser at the Browser button.
     void openPresetBrowser();
+    // Shows the browser's chosen row in both combo boxes without notification,
+    // then loads it. A user file that is gone by now changes nothing.
+    void presetChosenInBrowser (BrowserPresetItem item);
 
     // Saving and loading.
     void confirmSavePreset();

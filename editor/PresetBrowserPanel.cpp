@@ -291,20 +291,29 @@ PresetBrowserPanel::PresetBrowserPanel (std::vector<BrowserPresetItem> itemsToSh
         viewport->setScrollBarThickness (8);
     }
 
-    categoryList.onCategoryChosen = [this] (const juce::String& category) { categoryChosen (category); };
+    categoryList.onCategoryChosen = [this] (const juce::String& category)
+    { categoryChosen (category); };
     presetList.onPresetChosen = [this] (const BrowserPresetItem& item)
     {
         if (onLoadPreset)
             onLoadPreset (item);
     };
-    bankBox.onChange = [this] { bankBoxChanged(); };
-    sortBox.onChange = [this] { listOptionsChanged(); };
-    orderBox.onChange = [this] { listOptionsChanged(); };
-    ratingBox.onChange = [this] { listOptionsChanged(); };
-    typeBox.onChange = [this] { listOptionsChanged(); };
-    previousButton.onClick = [this] { presetList.selectRelative (-1); };
-    nextButton.onClick = [this] { presetList.selectRelative (1); };
-    categoryBox.onChange = [this] { categoryBoxChanged(); };
+    bankBox.onChange = [this]
+    { bankBoxChanged(); };
+    sortBox.onChange = [this]
+    { listOptionsChanged(); };
+    orderBox.onChange = [this]
+    { listOptionsChanged(); };
+    ratingBox.onChange = [this]
+    { listOptionsChanged(); };
+    typeBox.onChange = [this]
+    { listOptionsChanged(); };
+    previousButton.onClick = [this]
+    { presetList.selectRelative (-1); };
+    nextButton.onClick = [this]
+    { presetList.selectRelative (1); };
+    categoryBox.onChange = [this]
+    { categoryBoxChanged(); };
 
     rebuildFilters();
     refreshList();
@@ -395,7 +404,8 @@ void PresetBrowserPanel::rebuildFilters()
             types.push_back (item.type);
     }
 
-    const auto stringOrder = [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; };
+    const auto stringOrder = [] (const juce::String& a, const juce::String& b)
+    { return a.compare (b) < 0; };
     std::sort (categories.begin(), categories.end(), stringOrder);
     std::sort (types.begin(), types.end(), stringOrder);
 

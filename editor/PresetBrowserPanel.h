@@ -27,7 +27,7 @@ public:
 
         std::function<void (juce::String)> onCategoryChosen;
         std::vector<juce::String> categories; // "All", then the bank's categories in display order
-        juce::String selectedCategory;        // empty: the "All" row
+        juce::String selectedCategory; // empty: the "All" row
     };
 
     // The preset rows; a click chooses a row, or opens the rating pop-up in the

@@ -1,36 +1,7 @@
 #include "BrowserTestSupport.h"
 
-#include "editor/PresetBrowserPanel.h"
-
 #include <memory>
 #include <vector>
-
-namespace vlm::ui
-{
-// Reaches the panel's private members so the tests can read its state and
-// drive its combo boxes as a user would.
-struct PresetBrowserPanelInspector
-{
-    PresetBrowserPanel& panel;
-
-    juce::Rectangle<int> listHeaderArea() const { return panel.listHeaderArea; }
-    const juce::String& categoryFilter() const { return panel.categoryFilter; }
-    int bank() const { return panel.bank; }
-    juce::ComboBox& bankBox() { return panel.bankBox; }
-    juce::ComboBox& categoryBox() { return panel.categoryBox; }
-    juce::ComboBox& typeBox() { return panel.typeBox; }
-    juce::ComboBox& sortBox() { return panel.sortBox; }
-    juce::ComboBox& orderBox() { return panel.orderBox; }
-    juce::ComboBox& ratingBox() { return panel.ratingBox; }
-    juce::TextButton& previousButton() { return panel.previousButton; }
-    juce::TextButton& nextButton() { return panel.nextButton; }
-    juce::Viewport& categoryViewport() { return panel.categoryViewport; }
-    juce::Viewport& presetViewport() { return panel.presetViewport; }
-    PresetBrowserPanel::CategoryList& categoryList() { return panel.categoryList; }
-    PresetBrowserPanel::PresetList& presetList() { return panel.presetList; }
-    const std::vector<BrowserPresetItem>& items() const { return panel.items; }
-};
-} // namespace vlm::ui
 
 using namespace vlm;
 using namespace vlm::ui;
@@ -303,7 +274,7 @@ TEST_F (PresetBrowserPanelTest, BankSwitchRebuildsTheFiltersKeepsTheIndexAndLoad
 {
     auto p = open (sampleItems(), 1);
     clickAt (p.categoryList(), { 50, 4 + 3 * 22 + 5 }); // "Kick"
-    clickAt (p.presetList(), { 100, 4 + 42 + 20 });     // its second row
+    clickAt (p.presetList(), { 100, 4 + 42 + 20 }); // its second row
     ASSERT_EQ (loadedNames(), (std::vector<juce::String> { "Kick Click Clip", "Kick Low Punch" }));
     p.typeBox().setSelectedId (4, juce::sendNotificationSync); // "Kick"
     ASSERT_EQ (p.presetList().selectedRow, 1);
@@ -527,7 +498,8 @@ TEST_F (PresetBrowserPanelTest, RenderedBrowser)
     const auto between = [] (juce::Colour top, juce::Colour bottom, float from, float height, int y)
     { return top.interpolatedWith (bottom, ((float) y + 0.5f - from) / height); };
 
-    const auto panelAt = [&] (int y) { return between (juce::Colour (0xff152a40), juce::Colour (0xff06111f), 0.0f, 630.0f, y); };
+    const auto panelAt = [&] (int y)
+    { return between (juce::Colour (0xff152a40), juce::Colour (0xff06111f), 0.0f, 630.0f, y); };
 
     const struct
     {

@@ -339,8 +339,10 @@ TEST (PresetFiles, HostileFilesNeverLeaveAParameterUnusable)
 
     TemporaryHome home;
     const auto secret = writeText (home.home.getChildFile ("secret.txt"), "0.9");
-    const auto text = [] (const juce::String& s) { return s.toStdString(); };
-    const auto preset = [&] (const juce::String& children) { return text (presetText (children)); };
+    const auto text = [] (const juce::String& s)
+    { return s.toStdString(); };
+    const auto preset = [&] (const juce::String& children)
+    { return text (presetText (children)); };
     const auto deep = [&] (int levels)
     {
         return preset (juce::String::repeatedString ("<a>", levels) + param ("drive", "0.4") + juce::String::repeatedString ("</a>", levels));

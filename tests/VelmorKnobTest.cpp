@@ -26,7 +26,8 @@ juce::Colour pixelAt (const juce::Image& image, juce::Point<float> p)
 
 void expectRect (juce::Rectangle<float> actual, juce::Rectangle<float> expected, const char* what)
 {
-    const auto near = [] (float a, float b) { return std::abs (a - b) < 0.01f; };
+    const auto near = [] (float a, float b)
+    { return std::abs (a - b) < 0.01f; };
     EXPECT_TRUE (near (actual.getX(), expected.getX()) && near (actual.getY(), expected.getY())
                  && near (actual.getWidth(), expected.getWidth()) && near (actual.getHeight(), expected.getHeight()))
         << what << ": " << actual.toString() << ", expected " << expected.toString();
@@ -239,7 +240,7 @@ TEST_F (EditorTest, EveryKnobGestureReachesTheHostAsOneGesture)
             case Gesture::dragRight:
             case Gesture::dragDown:
             {
-                const auto step = row.gesture == Gesture::dragUp    ? juce::Point<float> (0.0f, -10.0f)
+                const auto step = row.gesture == Gesture::dragUp      ? juce::Point<float> (0.0f, -10.0f)
                                   : row.gesture == Gesture::dragRight ? juce::Point<float> (10.0f, 0.0f)
                                                                       : juce::Point<float> (0.0f, 10.0f);
                 window.press (knob, centre);
