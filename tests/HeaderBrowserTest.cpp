@@ -80,8 +80,7 @@ protected:
             processor.getParameterState(), &processor.getFactoryPresets(), [this] (int index)
             {
                 factoryLoads.push_back (index);
-                processor.loadFactoryPreset (index);
-            },
+                processor.loadFactoryPreset (index); },
             nullptr,
             nullptr,
             nullptr,

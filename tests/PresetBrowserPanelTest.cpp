@@ -528,3 +528,47 @@ TEST_F (PresetBrowserPanelTest, RenderedBrowser)
     EXPECT_FALSE (areaHasColour (image, { 266 + 78, 92 + 50, 238, 34 }, juce::Colour (0xff33b7ff))) << "only the selected row has the blue outline";
 }
 } // namespace
+
+namespace
+{
+// The row's category cell: 12 characters or more are cut to ten plus "...",
+// up to 11 are drawn whole. Compared by rendering the cell with each spelling.
+TEST_F (PresetBrowserPanelTest, LongCategoriesAreCutToTenCharacters)
+{
+    const auto renderRow = [] (const juce::String& category)
+    {
+        PresetBrowserPanel::PresetList list;
+        BrowserPresetItem row;
+        row.category = category;
+        row.name = "Row";
+        list.rows = { row };
+        list.setSize (570, 50);
+        return list.createComponentSnapshot ({ 0, 0, 8 + 70, 50 }); // up to the end of the category cell
+    };
+
+    const auto sameImage = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    const struct
+    {
+        const char* category;
+        const char* drawnAs;
+        bool same;
+    } cases[] {
+        { "Arp / Sequence", "Arp / Sequ...", true },
+        { "Utility Clip", "Utility Cl...", true },
+        { "Parallel Dirt", "Parallel D...", true },
+        { "Hello World", "Hello Worl...", false },
+        { "Drum Bus", "Drum Bu...", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (sameImage (renderRow (c.category), renderRow (c.drawnAs)), c.same) << c.category << " as " << c.drawnAs;
+}
+} // namespace
