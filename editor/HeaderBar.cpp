@@ -359,15 +359,9 @@ void HeaderBar::presetChosenInBrowser (BrowserPresetItem item)
     }
 
     // User rows are found by path, never by their index in the browser's own
-    // listing. A path that differs only in letter case names the same file on
-    // Windows; where the file system tells them apart, an exact match wins.
-    auto entry = userPresetFiles.indexOf (userFile);
-
-    for (int k = 0; entry < 0 && k < userPresetFiles.size(); ++k)
-        if (userPresetFiles.getReference (k).getFullPathName().equalsIgnoreCase (item.path))
-            entry = k;
-
-    if (entry >= 0)
+    // listing, with the file system's rule for letter case: the same file on
+    // Windows, two files where the system tells them apart.
+    if (const auto entry = userPresetFiles.indexOf (userFile); entry >= 0)
         presetBox.setSelectedId (entry + 1, juce::dontSendNotification);
 
     applyPresetFile (parameters, userFile);

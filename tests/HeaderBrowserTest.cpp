@@ -258,16 +258,19 @@ TEST_F (HeaderBrowserTest, UserRowsAreFoundByPathAndLoaded)
     EXPECT_NEAR (drive(), 0.2f, 1.0e-6f);
 }
 
-TEST_F (HeaderBrowserTest, UserRowsMatchAListedPathThatDiffersOnlyInLetterCase)
+TEST_F (HeaderBrowserTest, UserRowsMatchListedPathsWithThePlatformsCaseRule)
 {
     const auto folder = home.presetFolder();
     writePreset (folder.getChildFile ("Kick.rynp"), 0.2f);
     bankBox->setSelectedId (2, juce::sendNotificationSync);
     pumpMessages();
     ASSERT_EQ (presetBox->getNumItems(), 1);
+    ASSERT_EQ (presetBox->getSelectedId(), 0);
 
     // Added after the header listed the bank: the header's list only knows
-    // "Kick", whose path differs from this file's only in letter case.
+    // "Kick", whose path differs from this file's only in letter case. Where
+    // file names ignore case that is the same file; here it is another one,
+    // and the preset box keeps its state.
     writePreset (folder.getChildFile ("kick.rynp"), 0.7f);
 
     auto* panel = openBrowser();
@@ -275,12 +278,11 @@ TEST_F (HeaderBrowserTest, UserRowsMatchAListedPathThatDiffersOnlyInLetterCase)
     chooseRow (*panel, "kick");
     pumpMessages();
 
-    EXPECT_EQ (presetBox->getSelectedId(), 1);
-    EXPECT_EQ (presetBox->getText(), juce::String ("Kick"));
+    EXPECT_EQ (presetBox->getSelectedId(), juce::File::areFileNamesCaseSensitive() ? 0 : 1);
     EXPECT_NEAR (drive(), 0.7f, 1.0e-6f) << "the chosen file itself is loaded";
     closeBrowser();
 
-    // Once both are listed, the exact path wins.
+    // Once both are listed, each row selects its own entry.
     bankBox->setSelectedId (1, juce::sendNotificationSync);
     bankBox->setSelectedId (2, juce::sendNotificationSync);
     pumpMessages();
@@ -293,6 +295,7 @@ TEST_F (HeaderBrowserTest, UserRowsMatchAListedPathThatDiffersOnlyInLetterCase)
         chooseRow (*panel, name);
         pumpMessages();
         EXPECT_EQ (presetBox->getText(), juce::String (name));
+        EXPECT_NEAR (drive(), juce::String (name) == "kick" ? 0.7f : 0.2f, 1.0e-6f) << name;
     }
 }
 
