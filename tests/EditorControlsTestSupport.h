@@ -3,6 +3,7 @@
 #include "editor/EditorFonts.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
@@ -100,6 +101,32 @@ inline bool areaHasColour (const juce::Image& image, juce::Rectangle<int> area, 
     return false;
 }
 
+// What the host sees of one parameter while it lives: gesture starts and
+// ends, and value changes inside and outside a gesture.
+struct GestureCount final : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCount (juce::AudioProcessorParameter& p)
+        : parameter (p) { parameter.addListener (this); }
+    ~GestureCount() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { ++(inGesture ? changesInGesture : changesOutside); }
+
+    void parameterGestureChanged (int, bool starting) override
+    {
+        if (starting)
+            nested = nested || inGesture;
+
+        ++(starting ? begins : ends);
+        inGesture = starting;
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    int begins = 0, ends = 0, changesInGesture = 0, changesOutside = 0;
+    bool inGesture = false, nested = false;
+
+    JUCE_DECLARE_NON_COPYABLE (GestureCount)
+};
+
 // A component on the desktop in a real window, so that mouse events reach it
 // through the window's peer as they do from the system.
 class TestWindow final : public juce::Component
@@ -164,6 +191,19 @@ public:
     }
 
     void release (juce::Component& target, juce::Point<float> local) { mouse (target, local, {}); }
+
+    // The window manager hands the window the focus in its own time; ask
+    // until the component has it or a second has passed.
+    static bool focus (juce::Component& target)
+    {
+        for (int attempt = 0; attempt < 50 && ! target.hasKeyboardFocus (false); ++attempt)
+        {
+            target.grabKeyboardFocus();
+            pumpMessages (20);
+        }
+
+        return target.hasKeyboardFocus (false);
+    }
 
 private:
     juce::int64 time = juce::Time::currentTimeMillis();

@@ -164,31 +164,6 @@ TEST_F (EditorTest, KnobKindSetsColoursAndDecimals)
     }
 }
 
-// Counts what the host sees of one parameter: gesture starts and ends, and
-// value changes inside and outside a gesture.
-struct HostView final : juce::AudioProcessorParameter::Listener
-{
-    void parameterValueChanged (int, float) override { ++(inGesture ? changesInGesture : changesOutside); }
-
-    void parameterGestureChanged (int, bool starting) override
-    {
-        if (starting)
-        {
-            ++begins;
-            nested = nested || inGesture;
-        }
-        else
-        {
-            ++ends;
-        }
-
-        inGesture = starting;
-    }
-
-    int begins = 0, ends = 0, changesInGesture = 0, changesOutside = 0;
-    bool inGesture = false, nested = false;
-};
-
 enum class Gesture
 {
     dragUp,
@@ -228,8 +203,7 @@ TEST_F (EditorTest, EveryKnobGestureReachesTheHostAsOneGesture)
         vlm::test::TestWindow window (knob, 264, 228);
         const auto before = knob.getValue();
 
-        HostView host;
-        drive->addListener (&host);
+        vlm::test::GestureCount host (*drive);
 
         const juce::Point<float> centre (132.0f, 99.0f);
         const auto down = juce::ModifierKeys::leftButtonModifier;
@@ -258,8 +232,6 @@ TEST_F (EditorTest, EveryKnobGestureReachesTheHostAsOneGesture)
                 window.release (knob, centre);
                 break;
         }
-
-        drive->removeListener (&host);
 
         EXPECT_EQ (host.begins, 1);
         EXPECT_EQ (host.ends, 1);

@@ -134,9 +134,7 @@ TEST_F (EditorTest, ComboBoxAccentBarBrightensUnderTheMouseAndWithTheKeyboardFoc
 
     // Focused with the mouse elsewhere.
     window.mouse (window, { -30.0f, -30.0f }, {});
-    box.grabKeyboardFocus();
-    vlm::test::TestWindow::pumpMessages();
-    ASSERT_TRUE (box.hasKeyboardFocus (false));
+    ASSERT_TRUE (vlm::test::TestWindow::focus (box));
     image = vlm::test::renderComponent (box, "combo-focused");
     EXPECT_TRUE (coloursClose (image.getPixelAt (83, 20), emphasised, 3));
     box.setLookAndFeel (nullptr);
