@@ -1,5 +1,6 @@
 #include "editor/HeaderBar.h"
 
+#include "editor/EditorFonts.h"
 #include "editor/PresetBrowserPanel.h"
 #include "editor/PresetFiles.h"
 #include "editor/UserFolders.h"
@@ -196,7 +197,7 @@ void HeaderBar::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xd958e0d4), tx, y, juce::Colour (0x0033b7ff), tx + u, y, false));
     g.fillRoundedRectangle (tx, y, u, 2.0f, 1.0f);
 
-    g.setFont (juce::Font (18.0f, juce::Font::bold));
+    g.setFont (makeHeaderTitleFont (18.0f));
     const auto textHeight = juce::jmax (th - 12.0f, 0.0f);
     g.setColour (juce::Colour (0xfff1f7ff));
     g.drawText ("Velmor Shaver", juce::Rectangle<float> (tx + 4.0f, ty + 6.0f, 130.0f, textHeight), juce::Justification::centredLeft, true);

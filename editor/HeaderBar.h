@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PresetBrowserModel.h"
+#include "editor/VelmorLookAndFeel.h"
 #include "engine/FactoryPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -102,7 +103,7 @@ private:
     juce::TextButton redoButton { "Redo" };
     juce::ToggleButton bypassButton { "Bypass" };
     juce::ComboBox oversamplingBox;
-    juce::LookAndFeel_V4 headerLookAndFeel;
+    VelmorLookAndFeel headerLookAndFeel;
     std::function<void (int)> onFactoryPresetSelected;
     std::function<void()> onSelectSnapshotA;
     std::function<void()> onSelectSnapshotB;
