@@ -36,11 +36,14 @@ juce::Component* findMenuWindow (juce::Component& except, int entries)
 void chooseInDialog (const juce::String& fileName, const juce::String& action, const juce::String& expectedProposal = {})
 {
     juce::FileChooserDialogBox* dialog = nullptr;
-    ASSERT_TRUE (pumpUntil ([&dialog] { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; })) << "no file chooser opened";
+    ASSERT_TRUE (pumpUntil ([&dialog]
+                            { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }))
+        << "no file chooser opened";
 
     auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
     ASSERT_NE (browser, nullptr);
-    auto* nameBox = findChild<juce::TextEditor> (*browser, [] (juce::TextEditor& e) { return ! e.isReadOnly() && e.isShowing(); });
+    auto* nameBox = findChild<juce::TextEditor> (*browser, [] (juce::TextEditor& e)
+                                                 { return ! e.isReadOnly() && e.isShowing(); });
     ASSERT_NE (nameBox, nullptr);
 
     if (expectedProposal.isNotEmpty())
@@ -53,7 +56,9 @@ void chooseInDialog (const juce::String& fileName, const juce::String& action, c
     ASSERT_NE (button, nullptr);
     ASSERT_TRUE (button->isEnabled());
     clickThroughPeer (*button);
-    ASSERT_TRUE (pumpUntil ([] { return findWindow<juce::FileChooserDialogBox>() == nullptr; })) << "the file chooser stayed open";
+    ASSERT_TRUE (pumpUntil ([]
+                            { return findWindow<juce::FileChooserDialogBox>() == nullptr; }))
+        << "the file chooser stayed open";
 }
 } // namespace
 
@@ -99,7 +104,9 @@ TEST_F (HeaderBarTest, ClickThroughSaveLoadAndImport)
 
     clickThroughPeer (button ("Menu"));
     juce::Component* menu = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (menu = findMenuWindow (*window, 6)) != nullptr; })) << "the menu did not open";
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return (menu = findMenuWindow (*window, 6)) != nullptr; }))
+        << "the menu did not open";
     TestWindow::pumpMessages (300);
     ASSERT_EQ (findMenuWindow (*window, 6), menu) << "the menu closed by itself";
     // The entry is taken as assistive technology takes it: the pop-up menu
