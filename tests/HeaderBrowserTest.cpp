@@ -332,6 +332,39 @@ TEST_F (HeaderBrowserTest, AUserFileGoneSinceTheBrowserOpenedChangesNothing)
     }
 }
 
+TEST_F (HeaderBrowserTest, ClicksInTheWindowWhileTheBrowserIsOpen)
+{
+    // A click elsewhere closes the box at once and still reaches its control.
+    ASSERT_NE (openBrowser(), nullptr);
+    auto* next = findButton (*header, ">");
+    ASSERT_NE (next, nullptr);
+    clickAt (*next, { 5, 5 });
+    pumpMessages (100);
+    EXPECT_EQ (openCallOut(), nullptr);
+    EXPECT_EQ (factoryLoads, std::vector<int> { 1 }) << "the step button took the click too";
+
+    // The Browser button while the box is open: only closes it, once the box
+    // has been open for 200 ms, and opens no second one.
+    ASSERT_NE (openBrowser(), nullptr);
+    clickAt (*browserButton, { 10, 10 });
+    pumpMessages();
+    auto* box = openCallOut();
+    EXPECT_NE (box, nullptr) << "a click within 200 ms leaves the box open";
+
+    pumpMessages (250);
+    clickAt (*browserButton, { 10, 10 });
+    pumpMessages (100);
+    EXPECT_EQ (openCallOut(), nullptr);
+
+    // Closed, the button opens a new browser.
+    EXPECT_NE (openBrowser(), nullptr);
+    int boxes = 0;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        boxes += dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)) != nullptr ? 1 : 0;
+    EXPECT_EQ (boxes, 1);
+    EXPECT_EQ (factoryLoads.size(), 1u);
+}
+
 TEST_F (HeaderBrowserTest, TheBrowserClosesWithTheHeader)
 {
     auto* panel = openBrowser();
