@@ -37,7 +37,7 @@ juce::File findDocumentsFolder()
     if (! SHGetSpecialFolderPathW (nullptr, path, CSIDL_PERSONAL, FALSE))
         return {};
 
-    const juce::File documents (juce::String (path));
+    const juce::File documents { juce::String (path) };
 #else
     // Without a home folder the framework's answer would lie at the root.
     if (! isUsableBase (juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
@@ -65,5 +65,10 @@ juce::Array<juce::File> listUserPresetFiles (const juce::File& folder)
         return {};
 
     return folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+}
+
+int findUserPresetFile (const juce::Array<juce::File>& files, const juce::File& file)
+{
+    return files.indexOf (file);
 }
 } // namespace vlm::ui

@@ -19,4 +19,8 @@ juce::File getBankImportFolder();
 // searched, hidden files are included), in the order the directory listing
 // gives them. Empty for an empty folder.
 juce::Array<juce::File> listUserPresetFiles (const juce::File& folder);
+
+// The position of a file in a listing, or -1. Paths match by the platform's own
+// rule for letter case, so that on Linux "a.rynp" and "A.rynp" stay two presets.
+int findUserPresetFile (const juce::Array<juce::File>& files, const juce::File& file);
 } // namespace vlm::ui

@@ -6,18 +6,6 @@ using namespace vlm::test;
 
 namespace
 {
-template <typename WindowType>
-WindowType* findWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = dynamic_cast<WindowType*> (desktop.getComponent (i)))
-            return window;
-
-    return nullptr;
-}
-
 // The framework's pop-up menu window: a desktop window that is none of ours
 // and holds one child per menu entry.
 juce::Component* findMenuWindow (juce::Component& except, int entries)
@@ -124,4 +112,18 @@ TEST_F (HeaderBarTest, ClickThroughSaveLoadAndImport)
     EXPECT_EQ (presetBox().getNumItems(), 3);
 
     renderComponent (*header, "header-bar-after-import");
+}
+
+TEST_F (HeaderBarTest, ClosingTheEditorReleasesAnOpenChooser)
+{
+    clickThroughPeer (button ("Load"));
+    ASSERT_TRUE (pumpUntil ([]
+                            { return findWindow<juce::FileChooserDialogBox>() != nullptr; }));
+
+    window.reset();
+    header.reset();
+    TestWindow::pumpMessages (100);
+
+    EXPECT_EQ (findWindow<juce::FileChooserDialogBox>(), nullptr);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }

@@ -454,3 +454,22 @@ TEST_F (HeaderBarTest, AboutAndRenameNotices)
     ASSERT_NE (rename, nullptr);
     EXPECT_EQ (messageOf (*rename), "Bank rename metadata is reserved for .rynb files and will be expanded after the bank browser is added.");
 }
+
+TEST_F (HeaderBarTest, SavingWithoutADocumentsFolderTellsTheUser)
+{
+    TemporaryHome::setHome ("");
+
+    HeaderBar::launchSaveChooser (header.get(), 1, "Warm", "User");
+    auto* alert = findAlert ("Save Preset");
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (messageOf (*alert), "The Documents folder could not be found, so there is no User Bank to save into.");
+    EXPECT_EQ (findWindow<juce::FileChooserDialogBox>(), nullptr);
+
+    // Listing and deleting have nothing to work on.
+    bankBox().setSelectedId (2, juce::sendNotification);
+    TestWindow::pumpMessages();
+    EXPECT_EQ (presetBox().getNumItems(), 0);
+    HeaderBar::deleteAllUserPresets (header.get(), 1);
+
+    TemporaryHome::setHome (home.home.getFullPathName());
+}

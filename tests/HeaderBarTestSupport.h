@@ -28,6 +28,19 @@ inline juce::AlertWindow* findAlert (const juce::String& title = {})
     return nullptr;
 }
 
+// The topmost desktop window of the type.
+template <typename WindowType>
+WindowType* findWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<WindowType*> (desktop.getComponent (i)))
+            return window;
+
+    return nullptr;
+}
+
 // The message an alert window shows (it keeps it with its title for screen
 // readers).
 inline juce::String messageOf (const juce::AlertWindow& alert)

@@ -140,6 +140,9 @@ TEST (UserFolders, NothingIsCreatedWhenTheDocumentsFolderCannotBeFound)
         EXPECT_EQ (getBankImportFolder(), juce::File());
         EXPECT_TRUE (listUserPresetFiles (getUserPresetFolder()).isEmpty());
         EXPECT_EQ (getPresetFileInFolder (getUserPresetFolder(), "A"), juce::File());
+
+        const auto bank = writeText (home.home.getChildFile ("B.rynb"), "<VelmorShaverRynBank><VelmorShaverRynPreset name=\"A\"/></VelmorShaverRynBank>");
+        EXPECT_EQ (importPresetBank (bank), 0);
     }
 
     TemporaryHome::setHome (home.home.getFullPathName());
@@ -166,6 +169,26 @@ TEST (UserFolders, ListingTakesOnlyPresetFilesDirectlyInTheFolder)
 
     shown.sort (false);
     EXPECT_EQ (shown, juce::StringArray ({ ".hidden", ".rynp", "Warm", "a.b" }));
+}
+
+TEST (UserFolders, FilesAreFoundByPathWithThePlatformsCaseRule)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+    writeText (folder.getChildFile ("a.rynp"), "x");
+    writeText (folder.getChildFile ("A.rynp"), "x");
+    const auto files = listUserPresetFiles (folder);
+    ASSERT_EQ (files.size(), 2);
+
+    for (const auto* name : { "a.rynp", "A.rynp" })
+    {
+        const auto index = findUserPresetFile (files, folder.getChildFile (name));
+        ASSERT_GE (index, 0) << name;
+        EXPECT_EQ (files[index].getFileName(), name);
+    }
+
+    EXPECT_EQ (findUserPresetFile (files, folder.getChildFile ("B.rynp")), -1);
+    EXPECT_EQ (findUserPresetFile (files, juce::File()), -1);
 }
 
 TEST (PresetFiles, SafeFileNames)
