@@ -362,7 +362,7 @@ void HeaderBar::presetChosenInBrowser (BrowserPresetItem item)
     // User rows are found by path, never by their index in the browser's own
     // listing, with the file system's rule for letter case: the same file on
     // Windows, two files where the system tells them apart.
-    if (const auto entry = userPresetFiles.indexOf (userFile); entry >= 0)
+    if (const auto entry = findUserPresetFile (userPresetFiles, userFile); entry >= 0)
         presetBox.setSelectedId (entry + 1, juce::dontSendNotification);
 
     applyPresetFile (parameters, userFile);

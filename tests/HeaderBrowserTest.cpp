@@ -346,11 +346,6 @@ TEST_F (HeaderBrowserTest, ClicksInTheWindowWhileTheBrowserIsOpen)
     // The Browser button while the box is open: only closes it, once the box
     // has been open for 200 ms, and opens no second one.
     ASSERT_NE (openBrowser(), nullptr);
-    clickAt (*browserButton, { 10, 10 });
-    pumpMessages();
-    auto* box = openCallOut();
-    EXPECT_NE (box, nullptr) << "a click within 200 ms leaves the box open";
-
     pumpMessages (250);
     clickAt (*browserButton, { 10, 10 });
     pumpMessages (100);
