@@ -1,6 +1,7 @@
 #include "editor/HeaderBar.h"
 
 #include "editor/EditorFonts.h"
+#include "editor/PresetBrowserPanel.h"
 #include "editor/PresetFiles.h"
 #include "editor/UserFolders.h"
 #include "engine/GuardedXml.h"
@@ -302,6 +303,69 @@ void HeaderBar::stepPreset (int delta)
 
 void HeaderBar::openPresetBrowser()
 {
+    const auto numFactoryRows = factoryPresets != nullptr ? getNumFactoryPresets (*factoryPresets) : 0;
+
+    std::vector<BrowserPresetItem> items;
+    items.reserve (static_cast<size_t> (numFactoryRows + userPresetFiles.size()));
+
+    for (int i = 0; i < numFactoryRows; ++i)
+        items.push_back (makeFactoryBrowserItem (getFactoryPreset (*factoryPresets, i), i));
+
+    // A fresh listing: the browser shows the folder as it is now, while the
+    // preset box keeps the list it was built from.
+    const auto files = listUserPresetFiles (getUserPresetFolder());
+
+    for (int k = 0; k < files.size(); ++k)
+        items.push_back (makeUserBrowserItem (files.getReference (k), k));
+
+    auto panel = std::make_unique<PresetBrowserPanel> (std::move (items),
+                                                       bankBox.getSelectedId() == userBankId ? 2 : 1,
+                                                       [header = SafeHeader (this)] (BrowserPresetItem item)
+                                                       {
+                                                           if (header != nullptr)
+                                                               header->presetChosenInBrowser (std::move (item));
+                                                       });
+
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (panel), browserButton.getScreenBounds(), nullptr);
+    browserCallOut = &box;
+    // A click elsewhere in the window closes the browser and still reaches its target.
+    box.setDismissalMouseClicksAreAlwaysConsumed (false);
+}
+
+void HeaderBar::presetChosenInBrowser (BrowserPresetItem item)
+{
+    const auto isUserRow = item.bank == 2;
+    const juce::File userFile = isUserRow && juce::File::isAbsolutePath (item.path) ? juce::File (item.path) : juce::File();
+
+    // Removed since the browser listed it: neither the lists nor the sound change.
+    if (isUserRow && ! userFile.existsAsFile())
+        return;
+
+    const auto bank = isUserRow ? userBankId : factoryBankId;
+
+    if (bankBox.getSelectedId() != bank)
+    {
+        bankBox.setSelectedId (bank, juce::dontSendNotification);
+        refreshPresetBox();
+    }
+
+    if (! isUserRow)
+    {
+        presetBox.setSelectedId (item.index + 1, juce::dontSendNotification);
+
+        if (onFactoryPresetSelected)
+            onFactoryPresetSelected (item.index);
+
+        return;
+    }
+
+    // User rows are found by path, never by their index in the browser's own
+    // listing, with the file system's rule for letter case: the same file on
+    // Windows, two files where the system tells them apart.
+    if (const auto entry = findUserPresetFile (userPresetFiles, userFile); entry >= 0)
+        presetBox.setSelectedId (entry + 1, juce::dontSendNotification);
+
+    applyPresetFile (parameters, userFile);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PresetBrowserModel.h"
 #include "editor/VelmorLookAndFeel.h"
 #include "engine/FactoryPresets.h"
 
@@ -45,6 +46,9 @@ public:
     void stepPreset (int delta);
     // Opens the preset browser at the Browser button.
     void openPresetBrowser();
+    // Shows the browser's chosen row in both combo boxes without notification,
+    // then loads it. A user file that is gone by now changes nothing.
+    void presetChosenInBrowser (BrowserPresetItem item);
 
     // Saving and loading.
     void confirmSavePreset();
