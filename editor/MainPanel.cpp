@@ -90,7 +90,9 @@ MainPanel::MainPanel (juce::AudioProcessorValueTreeState& parametersToUse,
     addAndMakeVisible (transferView);
     addAndMakeVisible (advancedPanel);
 
-    const auto setterFor = [this] (const char* id) { return [this, id] (float value) { setParameterValue (id, value); }; };
+    const auto setterFor = [this] (const char* id)
+    { return [this, id] (float value)
+      { setParameterValue (id, value); }; };
     transferView.setHandleCallbacks (setterFor (ParameterIDs::drive),
                                      setterFor (ParameterIDs::character),
                                      setterFor (ParameterIDs::tone),

@@ -14,13 +14,20 @@ VelmorDeckShaverAudioProcessorEditor::VelmorDeckShaverAudioProcessorEditor (Velm
           p.getParameterState(),
           &p.getMeterLevels(),
           &p.getFactoryPresets(),
-          [processor = &p] (int index) { processor->loadFactoryPreset (index); },
-          [processor = &p] { processor->selectSnapshotA(); },
-          [processor = &p] { processor->selectSnapshotB(); },
-          [processor = &p] { processor->undo(); },
-          [processor = &p] { processor->redo(); },
-          [processor = &p] { processor->applyInitState(); },
-          [processor = &p] { return processor->getActiveSnapshot(); })
+          [processor = &p] (int index)
+          { processor->loadFactoryPreset (index); },
+          [processor = &p]
+          { processor->selectSnapshotA(); },
+          [processor = &p]
+          { processor->selectSnapshotB(); },
+          [processor = &p]
+          { processor->undo(); },
+          [processor = &p]
+          { processor->redo(); },
+          [processor = &p]
+          { processor->applyInitState(); },
+          [processor = &p]
+          { return processor->getActiveSnapshot(); })
 {
     ui::applyEditorTypefaces();
 

@@ -43,7 +43,8 @@ TEST_F (MainPanelTest, EveryChildSitsWhereTheLayoutPutsItAtTheEditorsSize)
     for (const auto& a : areas)
         EXPECT_EQ (a.actual, a.expected) << a.what;
 
-    const auto column = [] (int k) { return 178 + 108 * k; };
+    const auto column = [] (int k)
+    { return 178 + 108 * k; };
     const struct
     {
         int child;
@@ -115,7 +116,8 @@ TEST_F (MainPanelTest, TheAdvancedPanelsChildrenSitInsideItsSection)
 
     const auto byY = [] (std::vector<Rect>& v)
     {
-        std::sort (v.begin(), v.end(), [] (Rect a, Rect b) { return a.getY() < b.getY(); });
+        std::sort (v.begin(), v.end(), [] (Rect a, Rect b)
+                   { return a.getY() < b.getY(); });
         return v;
     };
 
@@ -144,7 +146,7 @@ TEST_F (MainPanelTest, SmallAndWideSizesNeverGiveNegativeBoundsAndCentreAWideSha
         for (auto* c : panel->getChildren())
             EXPECT_TRUE (c->getWidth() >= 0 && c->getHeight() >= 0) << c->getBounds().toString();
 
-        vlm::test::renderComponent (*panel); // paints without tripping over anything
+        renderComponent (*panel, "MainPanelAtOtherSizes"); // paints without tripping over anything
     }
 
     // A shape section of 936 px has an inner width of exactly 900: the row spans it.
@@ -251,15 +253,24 @@ TEST_F (MainPanelTest, ATickRepaintsOnlyWhatChanged)
     };
 
     EXPECT_EQ (repaintsOfOneTick ([] {}), (std::vector<int> { 0, 0, 0, 0 })) << "nothing changed";
-    EXPECT_EQ (repaintsOfOneTick ([&] { meters.inputPeak = 0.9f; }), (std::vector<int> { 1, 0, 0, 0 })) << "input level";
-    EXPECT_EQ (repaintsOfOneTick ([&] { setPlain (vlm::ParameterIDs::tone, 0.4f); }), (std::vector<int> { 1, 0, 1, 0 })) << "tone, input still rising";
+    EXPECT_EQ (repaintsOfOneTick ([&]
+                                  { meters.inputPeak = 0.9f; }),
+               (std::vector<int> { 1, 0, 0, 0 }))
+        << "input level";
+    EXPECT_EQ (repaintsOfOneTick ([&]
+                                  { setPlain (vlm::ParameterIDs::tone, 0.4f); }),
+               (std::vector<int> { 1, 0, 1, 0 }))
+        << "tone, input still rising";
 
     for (int i = 0; i < 80; ++i)
         tick();
 
     EXPECT_EQ (repaintsOfOneTick ([] {}), (std::vector<int> { 0, 0, 0, 0 })) << "settled again";
     // A parameter that the view does not draw.
-    EXPECT_EQ (repaintsOfOneTick ([&] { setPlain (vlm::ParameterIDs::mix, 0.3f); }), (std::vector<int> { 0, 0, 0, 0 })) << "mix";
+    EXPECT_EQ (repaintsOfOneTick ([&]
+                                  { setPlain (vlm::ParameterIDs::mix, 0.3f); }),
+               (std::vector<int> { 0, 0, 0, 0 }))
+        << "mix";
 }
 
 TEST_F (MainPanelTest, UnknownIdentifiersReadAsZeroAndSetNothing)
@@ -272,27 +283,6 @@ TEST_F (MainPanelTest, UnknownIdentifiersReadAsZeroAndSetNothing)
     panel->setParameterValue ("drive", 0.61f);
     EXPECT_NEAR (panel->getParameterValue ("drive"), 0.61f, 1.0e-6f);
 }
-
-// What the host sees of one parameter: its changes and gestures, in order.
-class ParameterLog final : public juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit ParameterLog (juce::AudioProcessorParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-
-    ~ParameterLog() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { events += 'v'; }
-    void parameterGestureChanged (int, bool starting) override { events += starting ? 'b' : 'e'; }
-
-    juce::String events;
-
-private:
-    juce::AudioProcessorParameter& parameter;
-};
 
 TEST_F (MainPanelTest, DraggingAValueBoxSetsItsParameterInOneGesturePerChange)
 {
@@ -321,10 +311,10 @@ TEST_F (MainPanelTest, DraggingAValueBoxSetsItsParameterInOneGesturePerChange)
         SCOPED_TRACE (row.what);
         setPlain (row.id, row.start);
         tick();
-        renderComponent (*editor); // lays out the value boxes
+        renderComponent (*editor, "EditorBeforeDrag"); // lays out the value boxes
 
         auto* parameter = processor.getParameterState().getParameter (row.id);
-        ParameterLog log (*parameter);
+        GestureCount gestures (*parameter);
 
         const auto box = vlm::ui::TransferCurveView::computeLayout ((float) view.getWidth(), (float) view.getHeight()).boxes[(size_t) row.box];
         const auto from = box.getCentre().toInt();
@@ -340,11 +330,14 @@ TEST_F (MainPanelTest, DraggingAValueBoxSetsItsParameterInOneGesturePerChange)
         EXPECT_NEAR (plain (row.id), row.end, 1.0e-4f);
         EXPECT_NEAR ((float) child<vlm::ui::VelmorKnob> (row.knob).getValue(), row.end, 1.0e-4f) << "the knob follows";
 
-        // Every drag event is one complete gesture; a value that no longer
-        // changes (held at the top) still comes as begin and end.
-        EXPECT_EQ (log.events.replace ("v", "").replace ("be", ""), "") << log.events;
-        EXPECT_EQ (log.events.replace ("bve", "").replace ("be", ""), "") << log.events;
-        EXPECT_EQ (log.events.length() - log.events.replace ("b", "").length(), steps) << log.events;
+        // Every drag event is one complete gesture, also when the value no
+        // longer changes (held at the top); no change comes outside one.
+        EXPECT_EQ (gestures.begins, steps);
+        EXPECT_EQ (gestures.ends, steps);
+        EXPECT_FALSE (gestures.inGesture);
+        EXPECT_FALSE (gestures.nested);
+        EXPECT_EQ (gestures.changesOutside, 0);
+        EXPECT_GT (gestures.changesInGesture, 0);
 
         // The view shows the new value after the next tick.
         tick();
@@ -357,7 +350,7 @@ TEST_F (MainPanelTest, DraggingAValueBoxSetsItsParameterInOneGesturePerChange)
 TEST_F (MainPanelTest, TheModePopupPausesTheTimerUntilItCloses)
 {
     showInWindow();
-    pump (100);
+    TestWindow::pumpMessages (100);
     auto& selector = child<vlm::ui::ModeSelector> (PanelChild::modeSelector);
     auto& inputMeter = child<vlm::ui::MeterView> (PanelChild::inputMeter);
     ASSERT_TRUE (panel->isTimerRunning());
@@ -368,21 +361,21 @@ TEST_F (MainPanelTest, TheModePopupPausesTheTimerUntilItCloses)
 
     // Frozen while the menu is open, through several polls.
     processor.getMeterLevels().inputPeak = 1.0f;
-    pump (600);
+    TestWindow::pumpMessages (600);
     EXPECT_TRUE (selector.isPopupActive());
     EXPECT_FALSE (panel->isTimerRunning());
     EXPECT_EQ (inputMeter.getDisplayedLevel(), 0.0f);
 
     juce::PopupMenu::dismissAllActiveMenus();
-    pump (30);
+    TestWindow::pumpMessages (30);
     ASSERT_FALSE (selector.isPopupActive());
 
     // The next poll (at most 180 ms away) starts the timer again.
     for (int waited = 0; waited < 1000 && ! panel->isTimerRunning(); waited += 10)
-        pump (10);
+        TestWindow::pumpMessages (10);
 
     EXPECT_TRUE (panel->isTimerRunning());
-    pump (200);
+    TestWindow::pumpMessages (200);
     EXPECT_GT (inputMeter.getDisplayedLevel(), 0.0f) << "the meters move again";
 
     // Every opening pauses it again.
@@ -394,7 +387,7 @@ TEST_F (MainPanelTest, TheModePopupPausesTheTimerUntilItCloses)
 TEST_F (MainPanelTest, ClosingTheEditorWithThePopupOpenLeavesNothingRunning)
 {
     showInWindow();
-    pump (100);
+    TestWindow::pumpMessages (100);
     auto& selector = child<vlm::ui::ModeSelector> (PanelChild::modeSelector);
     selector.showPopup();
     ASSERT_TRUE (selector.isPopupActive());
@@ -403,7 +396,7 @@ TEST_F (MainPanelTest, ClosingTheEditorWithThePopupOpenLeavesNothingRunning)
     closeEditor();
 
     // The pending poll fires into nothing, and the menu goes with its combo box.
-    pump (600);
+    TestWindow::pumpMessages (600);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu was still open";
 }
