@@ -170,6 +170,11 @@ TEST_F (EditorTest, ChoosingFromTheOpenModeMenuSetsTheParameter)
     auto* menu = popupMenuWindow (desktopCount);
     ASSERT_NE (menu, nullptr);
 
+    // The list is drawn by the selector's look and feel: the current mode
+    // (Init's Tape Alloy) carries the teal tick dot.
+    const auto menuImage = vlm::test::renderComponent (*menu, "mode-menu-open");
+    EXPECT_TRUE (vlm::test::areaHasColour (menuImage, menuImage.getBounds(), Palette::accentTeal));
+
     // Keyboard through the open list: the first item, then two down.
     for (int i = 0; i < 3; ++i)
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
