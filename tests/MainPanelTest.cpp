@@ -359,12 +359,16 @@ TEST_F (MainPanelTest, TheModePopupPausesTheTimerUntilItCloses)
     ASSERT_TRUE (selector.isPopupActive());
     EXPECT_FALSE (panel->isTimerRunning());
 
-    // Frozen while the menu is open, through several polls.
+    // Meters and curve are frozen while the menu is open, through several polls.
+    auto& view = child<vlm::ui::TransferCurveView> (PanelChild::transferView);
+    const auto curveBefore = view.displayTransfer (0.5f);
     processor.getMeterLevels().inputPeak = 1.0f;
+    setPlain (vlm::ParameterIDs::drive, 0.95f);
     TestWindow::pumpMessages (600);
     EXPECT_TRUE (selector.isPopupActive());
     EXPECT_FALSE (panel->isTimerRunning());
     EXPECT_EQ (inputMeter.getDisplayedLevel(), 0.0f);
+    EXPECT_EQ (view.displayTransfer (0.5f), curveBefore);
 
     juce::PopupMenu::dismissAllActiveMenus();
     TestWindow::pumpMessages (30);
@@ -377,6 +381,7 @@ TEST_F (MainPanelTest, TheModePopupPausesTheTimerUntilItCloses)
     EXPECT_TRUE (panel->isTimerRunning());
     TestWindow::pumpMessages (200);
     EXPECT_GT (inputMeter.getDisplayedLevel(), 0.0f) << "the meters move again";
+    EXPECT_NE (view.displayTransfer (0.5f), curveBefore) << "and the curve follows drive again";
 
     // Every opening pauses it again.
     selector.showPopup();
