@@ -33,6 +33,16 @@ TEST_F (EditorWindowTest, OpensAtItsFixedSizeAndKeepsIt)
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 1100, 560));
 }
 
+// The window's own fill shows only where the main panel does not cover it.
+TEST_F (EditorWindowTest, FillsItsBackgroundBehindTheMainPanel)
+{
+    panel->setVisible (false);
+    const auto image = renderComponent (*editor, "EditorWithoutPanel");
+    EXPECT_TRUE (coloursClose (image.getPixelAt (0, 0), Palette::editorBackground));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (550, 280), Palette::editorBackground));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (1099, 559), Palette::editorBackground));
+}
+
 TEST_F (EditorWindowTest, TheProcessorMakesThisEditorAndAFreshOneEachTime)
 {
     closeEditor();

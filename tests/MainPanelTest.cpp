@@ -82,6 +82,41 @@ TEST_F (MainPanelTest, EveryChildSitsWhereTheLayoutPutsItAtTheEditorsSize)
         EXPECT_TRUE (component->isVisible()) << c.what;
     }
 
+    // Inside the views, in editor coordinates: the meters' bars and scale
+    // columns, and the transfer view's plot and value boxes.
+    const auto meterLayout = [this] (int index)
+    {
+        const auto& meter = child<vlm::ui::MeterView> (index);
+        return std::make_pair (meter.getPosition().toFloat(), vlm::ui::MeterView::computeLayout ((float) meter.getWidth(), (float) meter.getHeight()));
+    };
+    const auto& view = child<vlm::ui::TransferCurveView> (PanelChild::transferView);
+    const auto viewAt = view.getPosition().toFloat();
+    const auto viewLayout = vlm::ui::TransferCurveView::computeLayout ((float) view.getWidth(), (float) view.getHeight());
+    const auto [inAt, inLayout] = meterLayout (PanelChild::inputMeter);
+    const auto [outAt, outLayout] = meterLayout (PanelChild::outputMeter);
+    using RectF = juce::Rectangle<float>;
+
+    const struct
+    {
+        const char* what;
+        RectF actual, expected;
+    } insides[] {
+        { "input meter bar", inLayout.bar + inAt, { 44, 134, 38, 336 } },
+        { "input meter level", inLayout.innerBar + inAt, { 46, 136, 34, 332 } },
+        { "input meter scale", RectF (inLayout.scaleX, 0, inLayout.scaleWidth, 1) + inAt, { 89, 122, 32, 1 } },
+        { "output meter bar", outLayout.bar + outAt, { 986, 134, 38, 336 } },
+        { "transfer title row", viewLayout.titleRow + viewAt, { 495, 131, 278, 22 } },
+        { "transfer plot", viewLayout.plot + viewAt, { 495, 157, 278, 146 } },
+        { "transfer strip", viewLayout.strip + viewAt, { 495, 307, 278, 34 } },
+        { "DRV box", viewLayout.boxes[0] + viewAt, { 499, 311, 61.5f, 26 } },
+        { "CHR box", viewLayout.boxes[1] + viewAt, { 568.5f, 311, 61.5f, 26 } },
+        { "TONE box", viewLayout.boxes[2] + viewAt, { 638, 311, 61.5f, 26 } },
+        { "CEIL box", viewLayout.boxes[3] + viewAt, { 707.5f, 311, 61.5f, 26 } },
+    };
+
+    for (const auto& inside : insides)
+        EXPECT_EQ (inside.actual, inside.expected) << inside.what;
+
     // The kinds: the Drive knob is the large one, the shape row's are normal.
     EXPECT_TRUE (child<vlm::ui::VelmorKnob> (PanelChild::driveKnob).large);
     for (const auto k : { PanelChild::characterKnob, PanelChild::toneKnob, PanelChild::inputKnob, PanelChild::ceilingKnob, PanelChild::mixKnob, PanelChild::outputKnob })
