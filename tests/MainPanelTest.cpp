@@ -390,20 +390,48 @@ TEST_F (MainPanelTest, TheModePopupPausesTheTimerUntilItCloses)
     auto& inputMeter = child<vlm::ui::MeterView> (PanelChild::inputMeter);
     ASSERT_TRUE (panel->isTimerRunning());
 
-    selector.showPopup();
-    ASSERT_TRUE (selector.isPopupActive());
-    EXPECT_FALSE (panel->isTimerRunning());
-
     // Meters and curve are frozen while the menu is open, through several polls.
+    // The framework closes a menu whose application loses the input focus; if
+    // the window manager moves the focus meanwhile, open the menu again.
     auto& view = child<vlm::ui::TransferCurveView> (PanelChild::transferView);
-    const auto curveBefore = view.displayTransfer (0.5f);
-    processor.getMeterLevels().inputPeak = 1.0f;
-    setPlain (vlm::ParameterIDs::drive, 0.95f);
-    TestWindow::pumpMessages (600);
-    EXPECT_TRUE (selector.isPopupActive());
-    EXPECT_FALSE (panel->isTimerRunning());
-    EXPECT_EQ (inputMeter.getDisplayedLevel(), 0.0f);
-    EXPECT_EQ (view.displayTransfer (0.5f), curveBefore);
+    bool stayedOpen = false;
+
+    for (int attempt = 0; attempt < 5 && ! stayedOpen; ++attempt)
+    {
+        editor->toFront (true);
+        TestWindow::pumpMessages (50);
+        for (int i = 0; i < 30 && ! panel->isTimerRunning(); ++i)
+            TestWindow::pumpMessages (20);
+        ASSERT_TRUE (panel->isTimerRunning());
+        for (int i = 0; i < 40; ++i)
+            tick(); // meters back at rest
+
+        processor.getMeterLevels().inputPeak = 0.0f;
+        for (int i = 0; i < 80; ++i)
+            tick();
+        const auto curveBefore = view.displayTransfer (0.5f);
+
+        selector.showPopup();
+        ASSERT_TRUE (selector.isPopupActive());
+        EXPECT_FALSE (panel->isTimerRunning());
+
+        processor.getMeterLevels().inputPeak = 1.0f;
+        setPlain (vlm::ParameterIDs::drive, attempt % 2 == 0 ? 0.95f : 0.05f);
+
+        for (int waited = 0; waited < 600 && selector.isPopupActive(); waited += 20)
+            TestWindow::pumpMessages (20);
+
+        if (! selector.isPopupActive())
+            continue;
+
+        stayedOpen = true;
+        EXPECT_FALSE (panel->isTimerRunning());
+        EXPECT_EQ (inputMeter.getDisplayedLevel(), 0.0f);
+        EXPECT_EQ (view.displayTransfer (0.5f), curveBefore);
+    }
+
+    ASSERT_TRUE (stayedOpen) << "the menu never stayed open for 600 ms";
+    const auto curveWhileOpen = view.displayTransfer (0.5f);
 
     juce::PopupMenu::dismissAllActiveMenus();
     TestWindow::pumpMessages (30);
@@ -416,7 +444,7 @@ TEST_F (MainPanelTest, TheModePopupPausesTheTimerUntilItCloses)
     EXPECT_TRUE (panel->isTimerRunning());
     TestWindow::pumpMessages (200);
     EXPECT_GT (inputMeter.getDisplayedLevel(), 0.0f) << "the meters move again";
-    EXPECT_NE (view.displayTransfer (0.5f), curveBefore) << "and the curve follows drive again";
+    EXPECT_NE (view.displayTransfer (0.5f), curveWhileOpen) << "and the curve follows drive again";
 
     // Every opening pauses it again.
     selector.showPopup();
