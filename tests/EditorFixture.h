@@ -9,13 +9,6 @@
 
 #include <memory>
 
-namespace juce
-{
-// The framework's own step of its message loop; the plug-in is built without
-// modal loops, so tests run the loop with this.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace vlm::test
 {
 // The real editor of a real processor, for one test.
@@ -56,7 +49,7 @@ protected:
         editor->toFront (true);
 
         for (int waited = 0; waited < 1000 && ! editor->getPeer()->isFocused(); waited += 20)
-            pump (20);
+            TestWindow::pumpMessages (20);
     }
 
     // The main panel's child at a given place in its back-to-front order.
@@ -73,16 +66,6 @@ protected:
     void setPlain (const char* id, float value) { setPlainParameterValue (processor.getParameterState(), id, value); }
 
     float plain (const char* id) { return processor.getParameterState().getRawParameterValue (id)->load(); }
-
-    // Runs the message loop for a while, as the host's would.
-    static void pump (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    }
 
     VelmorDeckShaverAudioProcessor processor;
     std::unique_ptr<VelmorDeckShaverAudioProcessorEditor> editor;

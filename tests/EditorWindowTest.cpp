@@ -33,6 +33,16 @@ TEST_F (EditorWindowTest, OpensAtItsFixedSizeAndKeepsIt)
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 1100, 560));
 }
 
+// The window's own fill shows only where the main panel does not cover it.
+TEST_F (EditorWindowTest, FillsItsBackgroundBehindTheMainPanel)
+{
+    panel->setVisible (false);
+    const auto image = renderComponent (*editor, "EditorWithoutPanel");
+    EXPECT_TRUE (coloursClose (image.getPixelAt (0, 0), Palette::editorBackground));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (550, 280), Palette::editorBackground));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (1099, 559), Palette::editorBackground));
+}
+
 TEST_F (EditorWindowTest, TheProcessorMakesThisEditorAndAFreshOneEachTime)
 {
     closeEditor();
@@ -79,8 +89,7 @@ juce::Point<float> arcPoint (const vlm::ui::VelmorKnob& knob, double proportion)
 TEST_F (EditorWindowTest, RendersTheWindowAsDesigned)
 {
     tick();
-    const auto image = renderComponent (*editor);
-    writePng (image, "Editor.png");
+    const auto image = renderComponent (*editor, "Editor");
     ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 1100, 560));
 
     const auto background = [] (int y)
@@ -88,17 +97,17 @@ TEST_F (EditorWindowTest, RendersTheWindowAsDesigned)
 
     // The main panel's background between the header and the first grid line,
     // a grid line, and the outer border.
-    EXPECT_TRUE (colourNear (image.getPixelAt (6, 72), background (72), 2));
-    EXPECT_TRUE (colourNear (image.getPixelAt (6, 78), background (78).overlaidWith (juce::Colour (0x4724445e)), 2));
-    EXPECT_TRUE (colourNear (image.getPixelAt (6, 559), Palette::edgeDark, 3));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (6, 72), background (72), 2));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (6, 78), background (78).overlaidWith (juce::Colour (0x4724445e)), 2));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (6, 559), Palette::edgeDark, 3));
 
     // The INPUT section's gradient just under its sheen's start, and at its bottom.
     const auto top = Palette::panelTop.interpolatedWith (Palette::panelBottom, 3.5f / 460.0f).overlaidWith (juce::Colours::white.withAlpha (0.0754f));
-    EXPECT_TRUE (colourNear (image.getPixelAt (79, 87), top, 3));
-    EXPECT_TRUE (colourNear (image.getPixelAt (79, 540), Palette::panelTop.interpolatedWith (Palette::panelBottom, 456.5f / 460.0f), 3));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (79, 87), top, 3));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (79, 540), Palette::panelTop.interpolatedWith (Palette::panelBottom, 456.5f / 460.0f), 3));
 
     // The input meter's empty track.
-    EXPECT_TRUE (colourNear (image.getPixelAt (28 + 35, 122 + 40), Palette::deepFill, 2));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (28 + 35, 122 + 40), Palette::deepFill, 2));
 
     // The value arcs: teal on the large Drive knob, blue on the normal Mix
     // knob, halfway along their values; the dark track past the value.
@@ -106,10 +115,10 @@ TEST_F (EditorWindowTest, RendersTheWindowAsDesigned)
     const auto& mix = child<vlm::ui::VelmorKnob> (PanelChild::mixKnob);
     ASSERT_NEAR (drive.getValueProportion(), 0.32, 1.0e-6);
     ASSERT_NEAR (mix.getValueProportion(), 0.82, 1.0e-6);
-    EXPECT_TRUE (colourNear (image.getPixelAt ((int) arcPoint (drive, 0.16).x, (int) arcPoint (drive, 0.16).y), Palette::accentTeal, 4));
-    EXPECT_TRUE (colourNear (image.getPixelAt ((int) arcPoint (drive, 0.7).x, (int) arcPoint (drive, 0.7).y), juce::Colour (0xff111820), 4));
-    EXPECT_TRUE (colourNear (bestNear (image, arcPoint (mix, 0.41), Palette::accentBlue), Palette::accentBlue, 6));
-    EXPECT_TRUE (colourNear (bestNear (image, arcPoint (mix, 0.95), juce::Colour (0xff111820)), juce::Colour (0xff111820), 6));
+    EXPECT_TRUE (coloursClose (image.getPixelAt ((int) arcPoint (drive, 0.16).x, (int) arcPoint (drive, 0.16).y), Palette::accentTeal, 4));
+    EXPECT_TRUE (coloursClose (image.getPixelAt ((int) arcPoint (drive, 0.7).x, (int) arcPoint (drive, 0.7).y), juce::Colour (0xff111820), 4));
+    EXPECT_TRUE (coloursClose (bestNear (image, arcPoint (mix, 0.41), Palette::accentBlue), Palette::accentBlue, 6));
+    EXPECT_TRUE (coloursClose (bestNear (image, arcPoint (mix, 0.95), juce::Colour (0xff111820)), juce::Colour (0xff111820), 6));
 
     // The transfer curve in green where the display formula puts it.
     const auto& view = child<vlm::ui::TransferCurveView> (PanelChild::transferView);
@@ -121,7 +130,7 @@ TEST_F (EditorWindowTest, RendersTheWindowAsDesigned)
         const auto y = view.displayTransfer (2.4f * t - 1.2f);
         const juce::Point<float> p (plot.getX() + plot.getWidth() * t, plot.getCentreY() - plot.getHeight() * juce::jlimit (-1.1f, 1.1f, y) * 0.44f);
         const auto inEditor = p + view.getPosition().toFloat();
-        EXPECT_TRUE (colourNear (bestNear (image, inEditor, Palette::signalGreen), Palette::signalGreen, 10)) << "curve point " << i;
+        EXPECT_TRUE (coloursClose (bestNear (image, inEditor, Palette::signalGreen), Palette::signalGreen, 10)) << "curve point " << i;
     }
 }
 } // namespace

@@ -82,6 +82,41 @@ TEST_F (MainPanelTest, EveryChildSitsWhereTheLayoutPutsItAtTheEditorsSize)
         EXPECT_TRUE (component->isVisible()) << c.what;
     }
 
+    // Inside the views, in editor coordinates: the meters' bars and scale
+    // columns, and the transfer view's plot and value boxes.
+    const auto meterLayout = [this] (int index)
+    {
+        const auto& meter = child<vlm::ui::MeterView> (index);
+        return std::make_pair (meter.getPosition().toFloat(), vlm::ui::MeterView::computeLayout ((float) meter.getWidth(), (float) meter.getHeight()));
+    };
+    const auto& view = child<vlm::ui::TransferCurveView> (PanelChild::transferView);
+    const auto viewAt = view.getPosition().toFloat();
+    const auto viewLayout = vlm::ui::TransferCurveView::computeLayout ((float) view.getWidth(), (float) view.getHeight());
+    const auto [inAt, inLayout] = meterLayout (PanelChild::inputMeter);
+    const auto [outAt, outLayout] = meterLayout (PanelChild::outputMeter);
+    using RectF = juce::Rectangle<float>;
+
+    const struct
+    {
+        const char* what;
+        RectF actual, expected;
+    } insides[] {
+        { "input meter bar", inLayout.bar + inAt, { 44, 134, 38, 336 } },
+        { "input meter level", inLayout.innerBar + inAt, { 46, 136, 34, 332 } },
+        { "input meter scale", RectF (inLayout.scaleX, 0, inLayout.scaleWidth, 1) + inAt, { 89, 122, 32, 1 } },
+        { "output meter bar", outLayout.bar + outAt, { 986, 134, 38, 336 } },
+        { "transfer title row", viewLayout.titleRow + viewAt, { 495, 131, 278, 22 } },
+        { "transfer plot", viewLayout.plot + viewAt, { 495, 157, 278, 146 } },
+        { "transfer strip", viewLayout.strip + viewAt, { 495, 307, 278, 34 } },
+        { "DRV box", viewLayout.boxes[0] + viewAt, { 499, 311, 61.5f, 26 } },
+        { "CHR box", viewLayout.boxes[1] + viewAt, { 568.5f, 311, 61.5f, 26 } },
+        { "TONE box", viewLayout.boxes[2] + viewAt, { 638, 311, 61.5f, 26 } },
+        { "CEIL box", viewLayout.boxes[3] + viewAt, { 707.5f, 311, 61.5f, 26 } },
+    };
+
+    for (const auto& inside : insides)
+        EXPECT_EQ (inside.actual, inside.expected) << inside.what;
+
     // The kinds: the Drive knob is the large one, the shape row's are normal.
     EXPECT_TRUE (child<vlm::ui::VelmorKnob> (PanelChild::driveKnob).large);
     for (const auto k : { PanelChild::characterKnob, PanelChild::toneKnob, PanelChild::inputKnob, PanelChild::ceilingKnob, PanelChild::mixKnob, PanelChild::outputKnob })
@@ -146,7 +181,7 @@ TEST_F (MainPanelTest, SmallAndWideSizesNeverGiveNegativeBoundsAndCentreAWideSha
         for (auto* c : panel->getChildren())
             EXPECT_TRUE (c->getWidth() >= 0 && c->getHeight() >= 0) << c->getBounds().toString();
 
-        vlm::test::renderComponent (*panel); // paints without tripping over anything
+        renderComponent (*panel, "MainPanelAtOtherSizes"); // paints without tripping over anything
     }
 
     // A shape section of 936 px has an inner width of exactly 900: the row spans it.
@@ -284,27 +319,6 @@ TEST_F (MainPanelTest, UnknownIdentifiersReadAsZeroAndSetNothing)
     EXPECT_NEAR (panel->getParameterValue ("drive"), 0.61f, 1.0e-6f);
 }
 
-// What the host sees of one parameter: its changes and gestures, in order.
-class ParameterLog final : public juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit ParameterLog (juce::AudioProcessorParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-
-    ~ParameterLog() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { events += 'v'; }
-    void parameterGestureChanged (int, bool starting) override { events += starting ? 'b' : 'e'; }
-
-    juce::String events;
-
-private:
-    juce::AudioProcessorParameter& parameter;
-};
-
 TEST_F (MainPanelTest, DraggingAValueBoxSetsItsParameterInOneGesturePerChange)
 {
     showInWindow();
@@ -332,10 +346,10 @@ TEST_F (MainPanelTest, DraggingAValueBoxSetsItsParameterInOneGesturePerChange)
         SCOPED_TRACE (row.what);
         setPlain (row.id, row.start);
         tick();
-        renderComponent (*editor); // lays out the value boxes
+        renderComponent (*editor, "EditorBeforeDrag"); // lays out the value boxes
 
         auto* parameter = processor.getParameterState().getParameter (row.id);
-        ParameterLog log (*parameter);
+        GestureCount gestures (*parameter);
 
         const auto box = vlm::ui::TransferCurveView::computeLayout ((float) view.getWidth(), (float) view.getHeight()).boxes[(size_t) row.box];
         const auto from = box.getCentre().toInt();
@@ -351,11 +365,14 @@ TEST_F (MainPanelTest, DraggingAValueBoxSetsItsParameterInOneGesturePerChange)
         EXPECT_NEAR (plain (row.id), row.end, 1.0e-4f);
         EXPECT_NEAR ((float) child<vlm::ui::VelmorKnob> (row.knob).getValue(), row.end, 1.0e-4f) << "the knob follows";
 
-        // Every drag event is one complete gesture; a value that no longer
-        // changes (held at the top) still comes as begin and end.
-        EXPECT_EQ (log.events.replace ("v", "").replace ("be", ""), "") << log.events;
-        EXPECT_EQ (log.events.replace ("bve", "").replace ("be", ""), "") << log.events;
-        EXPECT_EQ (log.events.length() - log.events.replace ("b", "").length(), steps) << log.events;
+        // Every drag event is one complete gesture, also when the value no
+        // longer changes (held at the top); no change comes outside one.
+        EXPECT_EQ (gestures.begins, steps);
+        EXPECT_EQ (gestures.ends, steps);
+        EXPECT_FALSE (gestures.inGesture);
+        EXPECT_FALSE (gestures.nested);
+        EXPECT_EQ (gestures.changesOutside, 0);
+        EXPECT_GT (gestures.changesInGesture, 0);
 
         // The view shows the new value after the next tick.
         tick();
@@ -368,33 +385,66 @@ TEST_F (MainPanelTest, DraggingAValueBoxSetsItsParameterInOneGesturePerChange)
 TEST_F (MainPanelTest, TheModePopupPausesTheTimerUntilItCloses)
 {
     showInWindow();
-    pump (100);
+    TestWindow::pumpMessages (100);
     auto& selector = child<vlm::ui::ModeSelector> (PanelChild::modeSelector);
     auto& inputMeter = child<vlm::ui::MeterView> (PanelChild::inputMeter);
     ASSERT_TRUE (panel->isTimerRunning());
 
-    selector.showPopup();
-    ASSERT_TRUE (selector.isPopupActive());
-    EXPECT_FALSE (panel->isTimerRunning());
+    // Meters and curve are frozen while the menu is open, through several polls.
+    // The framework closes a menu whose application loses the input focus; if
+    // the window manager moves the focus meanwhile, open the menu again.
+    auto& view = child<vlm::ui::TransferCurveView> (PanelChild::transferView);
+    bool stayedOpen = false;
 
-    // Frozen while the menu is open, through several polls.
-    processor.getMeterLevels().inputPeak = 1.0f;
-    pump (600);
-    EXPECT_TRUE (selector.isPopupActive());
-    EXPECT_FALSE (panel->isTimerRunning());
-    EXPECT_EQ (inputMeter.getDisplayedLevel(), 0.0f);
+    for (int attempt = 0; attempt < 5 && ! stayedOpen; ++attempt)
+    {
+        editor->toFront (true);
+        TestWindow::pumpMessages (50);
+        for (int i = 0; i < 30 && ! panel->isTimerRunning(); ++i)
+            TestWindow::pumpMessages (20);
+        ASSERT_TRUE (panel->isTimerRunning());
+        for (int i = 0; i < 40; ++i)
+            tick(); // meters back at rest
+
+        processor.getMeterLevels().inputPeak = 0.0f;
+        for (int i = 0; i < 80; ++i)
+            tick();
+        const auto curveBefore = view.displayTransfer (0.5f);
+
+        selector.showPopup();
+        ASSERT_TRUE (selector.isPopupActive());
+        EXPECT_FALSE (panel->isTimerRunning());
+
+        processor.getMeterLevels().inputPeak = 1.0f;
+        setPlain (vlm::ParameterIDs::drive, attempt % 2 == 0 ? 0.95f : 0.05f);
+
+        for (int waited = 0; waited < 600 && selector.isPopupActive(); waited += 20)
+            TestWindow::pumpMessages (20);
+
+        if (! selector.isPopupActive())
+            continue;
+
+        stayedOpen = true;
+        EXPECT_FALSE (panel->isTimerRunning());
+        EXPECT_EQ (inputMeter.getDisplayedLevel(), 0.0f);
+        EXPECT_EQ (view.displayTransfer (0.5f), curveBefore);
+    }
+
+    ASSERT_TRUE (stayedOpen) << "the menu never stayed open for 600 ms";
+    const auto curveWhileOpen = view.displayTransfer (0.5f);
 
     juce::PopupMenu::dismissAllActiveMenus();
-    pump (30);
+    TestWindow::pumpMessages (30);
     ASSERT_FALSE (selector.isPopupActive());
 
     // The next poll (at most 180 ms away) starts the timer again.
     for (int waited = 0; waited < 1000 && ! panel->isTimerRunning(); waited += 10)
-        pump (10);
+        TestWindow::pumpMessages (10);
 
     EXPECT_TRUE (panel->isTimerRunning());
-    pump (200);
+    TestWindow::pumpMessages (200);
     EXPECT_GT (inputMeter.getDisplayedLevel(), 0.0f) << "the meters move again";
+    EXPECT_NE (view.displayTransfer (0.5f), curveWhileOpen) << "and the curve follows drive again";
 
     // Every opening pauses it again.
     selector.showPopup();
@@ -405,7 +455,7 @@ TEST_F (MainPanelTest, TheModePopupPausesTheTimerUntilItCloses)
 TEST_F (MainPanelTest, ClosingTheEditorWithThePopupOpenLeavesNothingRunning)
 {
     showInWindow();
-    pump (100);
+    TestWindow::pumpMessages (100);
     auto& selector = child<vlm::ui::ModeSelector> (PanelChild::modeSelector);
     selector.showPopup();
     ASSERT_TRUE (selector.isPopupActive());
@@ -414,7 +464,7 @@ TEST_F (MainPanelTest, ClosingTheEditorWithThePopupOpenLeavesNothingRunning)
     closeEditor();
 
     // The pending poll fires into nothing, and the menu goes with its combo box.
-    pump (600);
+    TestWindow::pumpMessages (600);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu was still open";
 }

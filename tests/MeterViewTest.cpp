@@ -142,21 +142,20 @@ TEST_F (MeterViewTest, PaintsTrackTicksFillAndLabels)
 {
     callsToSettle (0.75f); // exactly 0 dB
 
-    auto image = vlm::test::renderComponent (meter);
-    vlm::test::writePng (image, "MeterView.png");
+    auto image = vlm::test::renderComponent (meter, "MeterView");
 
-    using vlm::test::colourNear;
+    using vlm::test::coloursClose;
     namespace Palette = vlm::ui::Palette;
 
     // Track above the fill, between ticks.
-    EXPECT_TRUE (colourNear (image.getPixelAt (35, 40), Palette::deepFill, 2));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (35, 40), Palette::deepFill, 2));
     // Orange 0 dB tick over the track at the track's edge (outside the fill).
-    EXPECT_TRUE (colourNear (image.getPixelAt (16, 96), Palette::deepFill.overlaidWith (juce::Colour (0xd9ffb660)), 3));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (16, 96), Palette::deepFill.overlaidWith (juce::Colour (0xd9ffb660)), 3));
     // The fill: green at its bottom, near orange at its top (0 dB).
-    EXPECT_TRUE (colourNear (image.getPixelAt (35, 344), Palette::signalGreen, 6));
-    EXPECT_TRUE (colourNear (image.getPixelAt (35, 99), Palette::signalOrange, 8));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (35, 344), Palette::signalGreen, 6));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (35, 99), Palette::signalOrange, 8));
     // Nothing is filled above 0 dB.
-    EXPECT_TRUE (colourNear (image.getPixelAt (35, 80), Palette::deepFill, 2));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (35, 80), Palette::deepFill, 2));
 
     const auto textPixelsIn = [] (const juce::Image& img, juce::Rectangle<int> area)
     {
@@ -173,10 +172,10 @@ TEST_F (MeterViewTest, PaintsTrackTicksFillAndLabels)
     // One pixel narrower than the threshold: no labels right of the bar.
     MeterView narrow ("In");
     narrow.setBounds (0, 0, 82, 384);
-    const auto narrowImage = vlm::test::renderComponent (narrow);
+    const auto narrowImage = vlm::test::renderComponent (narrow, "MeterViewNarrow");
     EXPECT_EQ (textPixelsIn (narrowImage, { 62, 20, 10, 330 }), 0);
     MeterView wide ("In");
     wide.setBounds (0, 0, 83, 384);
-    EXPECT_GT (textPixelsIn (vlm::test::renderComponent (wide), { 42, 20, 30, 330 }), 20);
+    EXPECT_GT (textPixelsIn (vlm::test::renderComponent (wide, "MeterViewWide"), { 42, 20, 30, 330 }), 20);
 }
 } // namespace

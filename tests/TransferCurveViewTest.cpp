@@ -190,7 +190,7 @@ TEST_F (TransferCurveViewTest, LayoutAtTheMainPanelsSizeAndWhenSmall)
 TEST_F (TransferCurveViewTest, NarrowBoxesAreNeverHitAndNothingIsHitBeforeTheFirstPaint)
 {
     EXPECT_EQ (view.hitTestHandle ({ 40, 200 }), -1) << "not painted yet";
-    vlm::test::renderComponent (view);
+    vlm::test::renderComponent (view, "TransferCurveView");
     EXPECT_EQ (view.hitTestHandle ({ 40, 200 }), 0);
     EXPECT_EQ (view.hitTestHandle ({ 17, 191 }), 0) << "left and top edges belong to the box";
     EXPECT_EQ (view.hitTestHandle ({ 78.5f, 200 }), -1) << "the right edge does not";
@@ -198,7 +198,7 @@ TEST_F (TransferCurveViewTest, NarrowBoxesAreNeverHitAndNothingIsHitBeforeTheFir
     EXPECT_EQ (view.hitTestHandle ({ 150, 100 }), -1);
 
     view.setSize (58, 232);
-    vlm::test::renderComponent (view);
+    vlm::test::renderComponent (view, "TransferCurveView");
     for (float x = 0; x < 58; x += 0.5f)
         ASSERT_EQ (view.hitTestHandle ({ x, 200 }), -1) << x;
 }
@@ -225,7 +225,7 @@ protected:
         view.addToDesktop (0);
         view.setVisible (true);
         ASSERT_NE (view.getPeer(), nullptr);
-        vlm::test::renderComponent (view);
+        vlm::test::renderComponent (view, "TransferCurveView");
 
         view.setHandleCallbacks ([this] (float v)
                                  { reports.push_back ({ 0, v }); },
@@ -332,7 +332,7 @@ TEST_F (TransferCurveViewDragTest, HoverAndDragHighlightTheBox)
 {
     const auto pixelOf = [this] (int box)
     {
-        const auto image = vlm::test::renderComponent (view);
+        const auto image = vlm::test::renderComponent (view, "TransferCurveView");
         const auto c = boxCentre (box);
         return image.getPixelAt (c.x - 25, c.y - 8); // inside the box, clear of its text
     };
@@ -347,13 +347,13 @@ TEST_F (TransferCurveViewDragTest, HoverAndDragHighlightTheBox)
 
     namespace Palette = vlm::ui::Palette;
     const auto floor = Palette::deepFill;
-    EXPECT_TRUE (vlm::test::colourNear (idle, floor, 2));
-    EXPECT_TRUE (vlm::test::colourNear (hovered, floor.overlaidWith (juce::Colour (0x2933b7ff)), 2));
-    EXPECT_TRUE (vlm::test::colourNear (dragged, floor.overlaidWith (juce::Colour (0x4733b7ff)), 2));
+    EXPECT_TRUE (vlm::test::coloursClose (idle, floor, 2));
+    EXPECT_TRUE (vlm::test::coloursClose (hovered, floor.overlaidWith (juce::Colour (0x2933b7ff)), 2));
+    EXPECT_TRUE (vlm::test::coloursClose (dragged, floor.overlaidWith (juce::Colour (0x4733b7ff)), 2));
     EXPECT_EQ (afterUp, hovered) << "the hover stays after the button goes up";
-    EXPECT_TRUE (vlm::test::colourNear (pixelOf (0), floor, 2)) << "other boxes stay plain";
+    EXPECT_TRUE (vlm::test::coloursClose (pixelOf (0), floor, 2)) << "other boxes stay plain";
 
     mouse.move ({ 150, 100 });
-    EXPECT_TRUE (vlm::test::colourNear (pixelOf (1), floor, 2)) << "leaving the box ends the hover";
+    EXPECT_TRUE (vlm::test::coloursClose (pixelOf (1), floor, 2)) << "leaving the box ends the hover";
 }
 } // namespace
