@@ -549,7 +549,7 @@ juce::String HeaderBar::getAboutText()
                                "",
                                "",
                                "JUCE is a trademark of Raw Material Software Limited.",
-                               "JUCE licence terms: https://juce.com/legal/juce-8-licence/" }
+                               "JUCE licence terms: https://www.juce.com/juce-7-licence" }
         .joinIntoString ("\n");
 }
 
