@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace juce
@@ -99,6 +100,66 @@ inline bool areaHasColour (const juce::Image& image, juce::Rectangle<int> area, 
                 return true;
 
     return false;
+}
+
+// Whether two images have the same pixels over the first one's area.
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+// The direct child of the type at a place among those of its type (0 = the
+// first, back to front).
+template <typename Type>
+Type* nthChild (juce::Component& parent, int n = 0)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<Type*> (child))
+            if (n-- == 0)
+                return typed;
+
+    return nullptr;
+}
+
+// The first child of the type, at any depth, that matches.
+template <typename ComponentType>
+ComponentType* findChild (juce::Component& parent, std::function<bool (ComponentType&)> matches = {})
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<ComponentType*> (child))
+            if (! matches || matches (*typed))
+                return typed;
+
+        if (auto* found = findChild<ComponentType> (*child, matches))
+            return found;
+    }
+
+    return nullptr;
+}
+
+inline juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
+{
+    return findChild<juce::TextButton> (parent, [text] (juce::TextButton& b)
+                                        { return b.getButtonText() == text; });
+}
+
+// The topmost desktop window of the type.
+template <typename WindowType>
+WindowType* findWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<WindowType*> (desktop.getComponent (i)))
+            return window;
+
+    return nullptr;
 }
 
 // What the host sees of one parameter while it lives: gesture starts and
