@@ -188,6 +188,17 @@ struct GestureCount final : juce::AudioProcessorParameter::Listener
     JUCE_DECLARE_NON_COPYABLE (GestureCount)
 };
 
+// One mouse event as the system delivers it: through the peer of the window
+// that holds the target, at a point in the target's coordinates, so that
+// hit-testing, enter and exit, viewports and modal state all take part.
+inline void sendMouseEvent (juce::Component& target, juce::Point<float> local, juce::ModifierKeys buttons, juce::int64 time)
+{
+    auto* peer = target.getPeer();
+    ASSERT_NE (peer, nullptr) << "the component is not in a window";
+    const auto inPeer = peer->getComponent().getLocalPoint (&target, local);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+}
+
 // A component on the desktop in a real window, so that mouse events reach it
 // through the window's peer as they do from the system.
 class TestWindow final : public juce::Component
@@ -226,13 +237,10 @@ public:
     // A mouse event at a point of the component, through the window's peer.
     void mouse (juce::Component& target, juce::Point<float> local, juce::ModifierKeys buttons)
     {
-        auto* peer = getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto inPeer = getLocalPoint (&target, local);
         // The real pointer goes there too: hover state reads the live position.
         juce::Desktop::setMousePosition (target.localPointToGlobal (local).roundToInt());
         time += 20;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        sendMouseEvent (target, local, buttons, time);
     }
 
     void wheel (juce::Component& target, juce::Point<float> local, float deltaY)

@@ -41,16 +41,15 @@ inline juce::String messageOf (const juce::AlertWindow& alert)
 // has rested on).
 inline void clickThroughPeer (juce::Component& target, int pauseMilliseconds = 0)
 {
-    auto* peer = target.getPeer();
-    ASSERT_NE (peer, nullptr) << "the component is not in a window";
-    const auto at = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat());
+    ASSERT_NE (target.getPeer(), nullptr) << "the component is not in a window";
+    const auto centre = target.getLocalBounds().getCentre();
     static auto time = juce::Time::currentTimeMillis();
-    juce::Desktop::setMousePosition (target.localPointToGlobal (target.getLocalBounds().getCentre()));
+    juce::Desktop::setMousePosition (target.localPointToGlobal (centre));
 
     for (const auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
     {
         time += 40;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        sendMouseEvent (target, centre.toFloat(), buttons, time);
         TestWindow::pumpMessages (pauseMilliseconds);
     }
 
