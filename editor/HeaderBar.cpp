@@ -1,6 +1,8 @@
 #include "editor/HeaderBar.h"
 
+#include "editor/ComboBoxColours.h"
 #include "editor/EditorFonts.h"
+#include "editor/Palette.h"
 #include "editor/PresetBrowserPanel.h"
 #include "editor/PresetFiles.h"
 #include "editor/UserFolders.h"
@@ -85,19 +87,16 @@ HeaderBar::HeaderBar (juce::AudioProcessorValueTreeState& parametersToUse,
 
     for (auto* box : { &bankBox, &presetBox, &oversamplingBox })
     {
-        box->setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff102338));
-        box->setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff3a5268));
-        box->setColour (juce::ComboBox::textColourId, juce::Colour (0xffe6edf3));
-        box->setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff58e0d4));
+        setComboBoxColours (*box);
         box->setLookAndFeel (&headerLookAndFeel);
     }
 
     for (auto* button : { &previousButton, &nextButton, &browserButton, &saveButton, &loadButton, &undoButton, &redoButton, &initButton, &menuButton })
     {
-        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff102338));
+        button->setColour (juce::TextButton::buttonColourId, Palette::controlFill);
         button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1f6f9f));
-        button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe6edf3));
-        button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xffe6edf3));
+        button->setColour (juce::TextButton::textColourOffId, Palette::textBright);
+        button->setColour (juce::TextButton::textColourOnId, Palette::textBright);
         button->setLookAndFeel (&headerLookAndFeel);
         addAndMakeVisible (button);
     }
@@ -130,9 +129,9 @@ HeaderBar::HeaderBar (juce::AudioProcessorValueTreeState& parametersToUse,
     menuButton.onClick = [this]
     { showPresetMenu(); };
 
-    bypassButton.setColour (juce::ToggleButton::textColourId, juce::Colour (0xffe6edf3));
-    bypassButton.setColour (juce::ToggleButton::tickColourId, juce::Colour (0xffffb660));
-    bypassButton.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xff3a5268));
+    bypassButton.setColour (juce::ToggleButton::textColourId, Palette::textBright);
+    bypassButton.setColour (juce::ToggleButton::tickColourId, Palette::signalOrange);
+    bypassButton.setColour (juce::ToggleButton::tickDisabledColourId, Palette::outline);
     bypassButton.setLookAndFeel (&headerLookAndFeel);
     addAndMakeVisible (bypassButton);
 
@@ -177,7 +176,7 @@ void HeaderBar::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xbf33b7ff));
     g.fillRect (0.0f, h - 2.0f, w, 2.0f);
 
-    g.setColour (juce::Colour (0xff3a5268));
+    g.setColour (Palette::outline);
     g.drawHorizontalLine (getHeight() - 1, 0.0f, w);
 
     if (titleArea.getWidth() <= 0 || titleArea.getHeight() <= 0)
@@ -201,7 +200,7 @@ void HeaderBar::paint (juce::Graphics& g)
     const auto textHeight = juce::jmax (th - 12.0f, 0.0f);
     g.setColour (juce::Colour (0xfff1f7ff));
     g.drawText ("Velmor Shaver", juce::Rectangle<float> (tx + 4.0f, ty + 6.0f, 130.0f, textHeight), juce::Justification::centredLeft, true);
-    g.setColour (juce::Colour (0xff58e0d4));
+    g.setColour (Palette::accentTeal);
     g.drawText ("Ryn", juce::Rectangle<float> (tx + 130.0f, ty + 6.0f, 40.0f, textHeight), juce::Justification::centredLeft, true);
 }
 
@@ -549,7 +548,7 @@ juce::String HeaderBar::getAboutText()
                                "",
                                "",
                                "JUCE is a trademark of Raw Material Software Limited.",
-                               "JUCE licence terms: https://juce.com/legal/juce-8-licence/" }
+                               "JUCE licence terms: https://www.juce.com/juce-7-licence" }
         .joinIntoString ("\n");
 }
 

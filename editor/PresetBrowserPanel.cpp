@@ -1,5 +1,6 @@
 #include "editor/PresetBrowserPanel.h"
 
+#include "editor/ComboBoxColours.h"
 #include "editor/Palette.h"
 #include "editor/SectionPainting.h"
 
@@ -25,16 +26,7 @@ namespace
     void styleComboBox (juce::ComboBox& box, const juce::String& placeholder)
     {
         box.setTextWhenNothingSelected (placeholder);
-        box.setColour (juce::ComboBox::backgroundColourId, Palette::controlFill);
-        box.setColour (juce::ComboBox::outlineColourId, Palette::outline);
-        box.setColour (juce::ComboBox::textColourId, Palette::textBright);
-        box.setColour (juce::ComboBox::arrowColourId, Palette::accentTeal);
-    }
-
-    void fillVerticalGradient (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, juce::Colour top, juce::Colour bottom)
-    {
-        g.setGradientFill (juce::ColourGradient (top, area.getX(), area.getY(), bottom, area.getX(), area.getBottom(), false));
-        g.fillRoundedRectangle (area, cornerRadius);
+        setComboBoxColours (box);
     }
 
     void outlineRounded (juce::Graphics& g, float x, float y, float w, float h, float cornerRadius, juce::Colour colour, float thickness)

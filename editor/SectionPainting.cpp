@@ -15,13 +15,13 @@ namespace
                  juce::jmax (area.getWidth() - 2.0f * inset, 0.0f),
                  juce::jmax (area.getHeight() - 2.0f * inset, 0.0f) };
     }
-
-    void fillVerticalGradient (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, juce::Colour top, juce::Colour bottom, float gradientHeight)
-    {
-        g.setGradientFill (juce::ColourGradient (top, area.getX(), area.getY(), bottom, area.getX(), area.getY() + gradientHeight, false));
-        g.fillRoundedRectangle (area, cornerRadius);
-    }
 } // namespace
+
+void fillVerticalGradient (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, juce::Colour top, juce::Colour bottom)
+{
+    g.setGradientFill (juce::ColourGradient (top, area.getX(), area.getY(), bottom, area.getX(), area.getBottom(), false));
+    g.fillRoundedRectangle (area, cornerRadius);
+}
 
 void drawSectionPanel (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius)
 {
@@ -33,7 +33,7 @@ void drawSectionPanel (juce::Graphics& g, juce::Rectangle<float> area, float cor
     g.setColour (Palette::shadow.withAlpha ((juce::uint8) 0x4c));
     g.fillRoundedRectangle ({ x, y + 2.0f, w, h }, cornerRadius);
 
-    fillVerticalGradient (g, area, cornerRadius, Palette::panelTop, Palette::panelBottom, h);
+    fillVerticalGradient (g, area, cornerRadius, Palette::panelTop, Palette::panelBottom);
 
     g.setColour (juce::Colour (0xbf07111d));
     g.drawRoundedRectangle (insetClamped (area, 0.5f), cornerRadius, 1.0f);
@@ -43,7 +43,7 @@ void drawSectionPanel (juce::Graphics& g, juce::Rectangle<float> area, float cor
 
     const auto sheenHeight = juce::jmin (juce::jmax (h - 4.0f, 0.0f) * 0.25f, 34.0f);
     const juce::Rectangle<float> sheen { x + 2.0f, y + 2.0f, juce::jmax (w - 4.0f, 0.0f), sheenHeight };
-    fillVerticalGradient (g, sheen, cornerRadius - 2.0f, juce::Colour (0x14ffffff), juce::Colour (0x00ffffff), sheenHeight);
+    fillVerticalGradient (g, sheen, cornerRadius - 2.0f, juce::Colour (0x14ffffff), juce::Colour (0x00ffffff));
 }
 
 void drawSectionTitle (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)

@@ -13,6 +13,9 @@ void drawSectionPanel (juce::Graphics& g, juce::Rectangle<float> area, float cor
 // A section's caption, muted and bold, shortened with an ellipsis.
 void drawSectionTitle (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area);
 
+// A rounded area filled with a gradient from top to bottom.
+void fillVerticalGradient (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, juce::Colour top, juce::Colour bottom);
+
 // The inset frame behind meters, knob value boxes and the transfer view.
 void drawControlWell (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius);
 } // namespace vlm::ui

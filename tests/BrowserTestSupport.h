@@ -38,23 +38,14 @@ namespace vlm::test
 inline void pumpMessages (int milliseconds = 50) { TestWindow::pumpMessages (milliseconds); }
 
 // A left click at a point of target, through the peer of the window it sits
-// in (a test window or a call-out box): hit-testing, viewports and modal state
-// all take part.
+// in (a test window or a call-out box).
 inline void clickAt (juce::Component& target, juce::Point<int> local)
 {
-    auto* top = target.getTopLevelComponent();
-    auto* peer = top->getPeer();
-    ASSERT_NE (peer, nullptr) << "the component is not on the desktop";
-
-    const auto inPeer = top->getLocalPoint (&target, local.toFloat());
     const auto time = juce::Time::currentTimeMillis();
-    const auto send = [&] (juce::ModifierKeys buttons, juce::int64 when)
-    { peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, when); };
-
     juce::Desktop::setMousePosition (target.localPointToGlobal (local));
-    send ({}, time);
-    send (juce::ModifierKeys::leftButtonModifier, time + 10);
-    send ({}, time + 20);
+    sendMouseEvent (target, local.toFloat(), {}, time);
+    sendMouseEvent (target, local.toFloat(), juce::ModifierKeys::leftButtonModifier, time + 10);
+    sendMouseEvent (target, local.toFloat(), {}, time + 20);
 }
 
 // The pop-up menu that is open now, if any: the top modal component.

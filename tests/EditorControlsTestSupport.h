@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace juce
@@ -101,6 +102,66 @@ inline bool areaHasColour (const juce::Image& image, juce::Rectangle<int> area, 
     return false;
 }
 
+// Whether two images have the same pixels over the first one's area.
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+// The direct child of the type at a place among those of its type (0 = the
+// first, back to front).
+template <typename Type>
+Type* nthChild (juce::Component& parent, int n = 0)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<Type*> (child))
+            if (n-- == 0)
+                return typed;
+
+    return nullptr;
+}
+
+// The first child of the type, at any depth, that matches.
+template <typename ComponentType>
+ComponentType* findChild (juce::Component& parent, std::function<bool (ComponentType&)> matches = {})
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<ComponentType*> (child))
+            if (! matches || matches (*typed))
+                return typed;
+
+        if (auto* found = findChild<ComponentType> (*child, matches))
+            return found;
+    }
+
+    return nullptr;
+}
+
+inline juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
+{
+    return findChild<juce::TextButton> (parent, [text] (juce::TextButton& b)
+                                        { return b.getButtonText() == text; });
+}
+
+// The topmost desktop window of the type.
+template <typename WindowType>
+WindowType* findWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<WindowType*> (desktop.getComponent (i)))
+            return window;
+
+    return nullptr;
+}
+
 // What the host sees of one parameter while it lives: gesture starts and
 // ends, and value changes inside and outside a gesture.
 struct GestureCount final : juce::AudioProcessorParameter::Listener
@@ -126,6 +187,17 @@ struct GestureCount final : juce::AudioProcessorParameter::Listener
 
     JUCE_DECLARE_NON_COPYABLE (GestureCount)
 };
+
+// One mouse event as the system delivers it: through the peer of the window
+// that holds the target, at a point in the target's coordinates, so that
+// hit-testing, enter and exit, viewports and modal state all take part.
+inline void sendMouseEvent (juce::Component& target, juce::Point<float> local, juce::ModifierKeys buttons, juce::int64 time)
+{
+    auto* peer = target.getPeer();
+    ASSERT_NE (peer, nullptr) << "the component is not in a window";
+    const auto inPeer = peer->getComponent().getLocalPoint (&target, local);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+}
 
 // A component on the desktop in a real window, so that mouse events reach it
 // through the window's peer as they do from the system.
@@ -165,13 +237,10 @@ public:
     // A mouse event at a point of the component, through the window's peer.
     void mouse (juce::Component& target, juce::Point<float> local, juce::ModifierKeys buttons)
     {
-        auto* peer = getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto inPeer = getLocalPoint (&target, local);
         // The real pointer goes there too: hover state reads the live position.
         juce::Desktop::setMousePosition (target.localPointToGlobal (local).roundToInt());
         time += 20;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        sendMouseEvent (target, local, buttons, time);
     }
 
     void wheel (juce::Component& target, juce::Point<float> local, float deltaY)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorTestSupport.h"
+#include "ProcessorTestSupport.h"
 
 #include "editor/MainPanel.h"
 #include "editor/PluginEditor.h"
@@ -65,7 +66,7 @@ protected:
 
     void setPlain (const char* id, float value) { setPlainParameterValue (processor.getParameterState(), id, value); }
 
-    float plain (const char* id) { return processor.getParameterState().getRawParameterValue (id)->load(); }
+    float plain (const char* id) { return plainValue (processor, id); }
 
     VelmorDeckShaverAudioProcessor processor;
     std::unique_ptr<VelmorDeckShaverAudioProcessorEditor> editor;

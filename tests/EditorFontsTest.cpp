@@ -5,6 +5,7 @@
 namespace
 {
 using vlm::test::EditorTest;
+using vlm::test::samePixels;
 
 juce::Image renderText (const juce::Font& font, const juce::String& name)
 {
@@ -18,16 +19,6 @@ juce::Image renderText (const juce::Font& font, const juce::String& name)
     }
     vlm::test::writeImage (image, name);
     return image;
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 struct FaceRow

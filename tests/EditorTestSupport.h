@@ -71,12 +71,8 @@ private:
     // p is in the driven component's coordinates.
     void send (juce::Point<int> p, juce::ModifierKeys buttons)
     {
-        auto* peer = component.getPeer();
-        ASSERT_NE (peer, nullptr) << "the component is not showing in a window";
-        auto& top = peer->getComponent();
-        const auto inPeer = top.getLocalPoint (&component, p).toFloat();
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons.getRawFlags());
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time += 20);
+        sendMouseEvent (component, p.toFloat(), buttons, time += 20);
     }
 
     juce::Component& component;

@@ -35,7 +35,9 @@ void chooseInDialog (const juce::String& fileName, const juce::String& action, c
     ASSERT_NE (nameBox, nullptr);
 
     if (expectedProposal.isNotEmpty())
+    {
         EXPECT_EQ (nameBox->getText(), expectedProposal);
+    }
 
     nameBox->setText (fileName, true);
     TestWindow::pumpMessages (100);

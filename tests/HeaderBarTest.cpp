@@ -459,7 +459,7 @@ TEST_F (HeaderBarTest, AboutAndRenameNotices)
 {
     EXPECT_EQ (HeaderBar::getAboutText(),
                "Velmor Shaver Ryn Demo version 0.9.0\nSaturation / clipping plugin for club music production.\n\n\n\n"
-               "JUCE is a trademark of Raw Material Software Limited.\nJUCE licence terms: https://juce.com/legal/juce-8-licence/");
+               "JUCE is a trademark of Raw Material Software Limited.\nJUCE licence terms: https://www.juce.com/juce-7-licence");
 
     header->handlePresetMenuResult (0);
     EXPECT_EQ (findAlert(), nullptr);

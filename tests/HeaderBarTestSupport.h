@@ -28,46 +28,11 @@ inline juce::AlertWindow* findAlert (const juce::String& title = {})
     return nullptr;
 }
 
-// The topmost desktop window of the type.
-template <typename WindowType>
-WindowType* findWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = dynamic_cast<WindowType*> (desktop.getComponent (i)))
-            return window;
-
-    return nullptr;
-}
-
 // The message an alert window shows (it keeps it with its title for screen
 // readers).
 inline juce::String messageOf (const juce::AlertWindow& alert)
 {
     return alert.getDescription().fromFirstOccurrenceOf (alert.getName() + ". ", false, false);
-}
-
-template <typename ComponentType>
-ComponentType* findChild (juce::Component& parent, std::function<bool (ComponentType&)> matches = {})
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* typed = dynamic_cast<ComponentType*> (child))
-            if (! matches || matches (*typed))
-                return typed;
-
-        if (auto* found = findChild<ComponentType> (*child, matches))
-            return found;
-    }
-
-    return nullptr;
-}
-
-inline juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
-{
-    return findChild<juce::TextButton> (parent, [text] (juce::TextButton& b)
-                                        { return b.getButtonText() == text; });
 }
 
 // A click as the system delivers it: through the peer of the window that holds
@@ -76,16 +41,15 @@ inline juce::TextButton* findButton (juce::Component& parent, const juce::String
 // has rested on).
 inline void clickThroughPeer (juce::Component& target, int pauseMilliseconds = 0)
 {
-    auto* peer = target.getPeer();
-    ASSERT_NE (peer, nullptr) << "the component is not in a window";
-    const auto at = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre().toFloat());
+    ASSERT_NE (target.getPeer(), nullptr) << "the component is not in a window";
+    const auto centre = target.getLocalBounds().getCentre();
     static auto time = juce::Time::currentTimeMillis();
-    juce::Desktop::setMousePosition (target.localPointToGlobal (target.getLocalBounds().getCentre()));
+    juce::Desktop::setMousePosition (target.localPointToGlobal (centre));
 
     for (const auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
     {
         time += 40;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        sendMouseEvent (target, centre.toFloat(), buttons, time);
         TestWindow::pumpMessages (pauseMilliseconds);
     }
 

@@ -15,37 +15,6 @@ using namespace vlm::test;
 
 namespace
 {
-template <typename ComponentType>
-ComponentType* findChild (juce::Component& parent, int n = 0)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* typed = dynamic_cast<ComponentType*> (child))
-            if (n-- == 0)
-                return typed;
-
-    return nullptr;
-}
-
-juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
-            return button;
-
-    return nullptr;
-}
-
-juce::CallOutBox* openCallOut()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
-            return box;
-
-    return nullptr;
-}
-
 void writePreset (const juce::File& file, float drive)
 {
     file.getParentDirectory().createDirectory();
@@ -87,8 +56,8 @@ protected:
             nullptr,
             nullptr);
         window = std::make_unique<TestWindow> (*header, 1100, 64);
-        bankBox = findChild<juce::ComboBox> (*header, 0);
-        presetBox = findChild<juce::ComboBox> (*header, 1);
+        bankBox = nthChild<juce::ComboBox> (*header, 0);
+        presetBox = nthChild<juce::ComboBox> (*header, 1);
         browserButton = findButton (*header, "Browser");
         ASSERT_NE (bankBox, nullptr);
         ASSERT_NE (presetBox, nullptr);
@@ -108,18 +77,18 @@ protected:
         clickAt (*browserButton, { 10, 10 });
         pumpMessages();
 
-        auto* box = openCallOut();
+        auto* box = findWindow<juce::CallOutBox>();
         EXPECT_NE (box, nullptr) << "no call-out box opened";
-        return box != nullptr ? findChild<PresetBrowserPanel> (*box) : nullptr;
+        return box != nullptr ? nthChild<PresetBrowserPanel> (*box) : nullptr;
     }
 
     void closeBrowser()
     {
-        if (auto* box = openCallOut())
+        if (auto* box = findWindow<juce::CallOutBox>())
             box->dismiss();
 
         pumpMessages (100);
-        ASSERT_EQ (openCallOut(), nullptr);
+        ASSERT_EQ (findWindow<juce::CallOutBox>(), nullptr);
     }
 
     float drive() { return processor.getParameterState().getRawParameterValue (ParameterIDs::drive)->load(); }
@@ -194,7 +163,7 @@ TEST_F (HeaderBrowserTest, OpensOnTheBankTheHeaderListsWithBothBanksRows)
         EXPECT_EQ (userNames, juce::StringArray ("Kick Mine/Kick", "Other/User"));
 
         // The box points at the Browser button and opening loads nothing.
-        auto* box = openCallOut();
+        auto* box = findWindow<juce::CallOutBox>();
         EXPECT_TRUE (box->getBounds().intersects (browserButton->getScreenBounds().expanded (40)));
         EXPECT_EQ (factoryLoads.size(), factoryLoadsBefore);
         closeBrowser();
@@ -225,7 +194,7 @@ TEST_F (HeaderBrowserTest, FactoryRowWhileTheUserBankIsListedSwitchesTheBankQuie
     EXPECT_EQ (presetBox->getNumItems(), 70);
     EXPECT_EQ (presetBox->getSelectedId(), target + 1) << "a notified bank change would have listed the bank again, showing row 0";
     EXPECT_EQ (processor.getCurrentPresetIndex(), target);
-    EXPECT_NE (openCallOut(), nullptr) << "choosing does not close the browser";
+    EXPECT_NE (findWindow<juce::CallOutBox>(), nullptr) << "choosing does not close the browser";
 
     // And a second choice in the same opening.
     chooseRow (*panel, "Init");
@@ -340,7 +309,7 @@ TEST_F (HeaderBrowserTest, ClicksInTheWindowWhileTheBrowserIsOpen)
     ASSERT_NE (next, nullptr);
     clickAt (*next, { 5, 5 });
     pumpMessages (100);
-    EXPECT_EQ (openCallOut(), nullptr);
+    EXPECT_EQ (findWindow<juce::CallOutBox>(), nullptr);
     EXPECT_EQ (factoryLoads, std::vector<int> { 1 }) << "the step button took the click too";
 
     // The Browser button while the box is open: only closes it, once the box
@@ -349,7 +318,7 @@ TEST_F (HeaderBrowserTest, ClicksInTheWindowWhileTheBrowserIsOpen)
     pumpMessages (250);
     clickAt (*browserButton, { 10, 10 });
     pumpMessages (100);
-    EXPECT_EQ (openCallOut(), nullptr);
+    EXPECT_EQ (findWindow<juce::CallOutBox>(), nullptr);
 
     // Closed, the button opens a new browser.
     EXPECT_NE (openBrowser(), nullptr);
@@ -368,7 +337,7 @@ TEST_F (HeaderBrowserTest, TheBrowserClosesWithTheHeader)
 
     closeHeader();
     pumpMessages (100);
-    EXPECT_EQ (openCallOut(), nullptr);
+    EXPECT_EQ (findWindow<juce::CallOutBox>(), nullptr);
     EXPECT_EQ (panelAlive, nullptr);
 }
 
@@ -387,7 +356,7 @@ TEST_F (HeaderBrowserTest, AChoiceAfterTheHeaderIsGoneLoadsNothing)
     pumpMessages (100);
 
     EXPECT_TRUE (factoryLoads.empty());
-    EXPECT_EQ (openCallOut(), nullptr);
+    EXPECT_EQ (findWindow<juce::CallOutBox>(), nullptr);
 }
 
 TEST_F (HeaderBrowserTest, TheHeaderClosingWhileTheRatingPopUpIsOpen)
@@ -408,7 +377,7 @@ TEST_F (HeaderBrowserTest, TheHeaderClosingWhileTheRatingPopUpIsOpen)
         chooseInPopupMenu (3);
 
     pumpMessages (100);
-    EXPECT_EQ (openCallOut(), nullptr);
+    EXPECT_EQ (findWindow<juce::CallOutBox>(), nullptr);
     EXPECT_EQ (openPopupMenu(), nullptr);
     EXPECT_TRUE (factoryLoads.empty());
 }
@@ -417,7 +386,7 @@ TEST_F (HeaderBrowserTest, RenderedOpenBrowser)
 {
     auto* panel = openBrowser();
     ASSERT_NE (panel, nullptr);
-    auto* box = openCallOut();
+    auto* box = findWindow<juce::CallOutBox>();
     ASSERT_NE (box, nullptr);
 
     const auto image = box->createComponentSnapshot (box->getLocalBounds());

@@ -11,6 +11,7 @@ namespace
 using vlm::test::coloursClose;
 using vlm::test::EditorTest;
 using vlm::test::GestureCount;
+using vlm::test::nthChild;
 using vlm::test::TestWindow;
 namespace Palette = vlm::ui::Palette;
 
@@ -194,17 +195,6 @@ struct PanelLayoutRow
     int height;
     juce::Rectangle<int> lowGuardCaption, lowGuardBox, biasCaption, biasKnob, dynamicsCaption, dynamicsKnob, autoGain;
 };
-
-template <typename Type>
-Type* nthChild (juce::Component& parent, int n)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* typed = dynamic_cast<Type*> (child))
-            if (n-- == 0)
-                return typed;
-
-    return nullptr;
-}
 
 juce::Label* captionWithText (juce::Component& parent, const juce::String& text)
 {

@@ -546,15 +546,6 @@ TEST_F (PresetBrowserPanelTest, LongCategoriesAreCutToTenCharacters)
         return list.createComponentSnapshot ({ 0, 0, 8 + 70, 50 }); // up to the end of the category cell
     };
 
-    const auto sameImage = [] (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
-
     const struct
     {
         const char* category;
@@ -569,6 +560,6 @@ TEST_F (PresetBrowserPanelTest, LongCategoriesAreCutToTenCharacters)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (sameImage (renderRow (c.category), renderRow (c.drawnAs)), c.same) << c.category << " as " << c.drawnAs;
+        EXPECT_EQ (samePixels (renderRow (c.category), renderRow (c.drawnAs)), c.same) << c.category << " as " << c.drawnAs;
 }
 } // namespace

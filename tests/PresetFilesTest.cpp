@@ -409,9 +409,13 @@ TEST (PresetFiles, HostileFilesNeverLeaveAParameterUnusable)
         expectEveryValueUsable (prepared.processor);
 
         if (! c.applied)
+        {
             prepared.expectUntouched();
+        }
         else if (c.checkedID != nullptr)
+        {
             EXPECT_NEAR (plainValue (prepared.processor, c.checkedID), c.expected, 1.0e-5f);
+        }
 
         // The same text as a bank element imports nothing when the file is refused.
         const auto bankBytes = std::string ("<VelmorShaverRynBank>") + c.bytes.substr (c.bytes.find ("<Velmor")) + "</VelmorShaverRynBank>";
@@ -420,7 +424,9 @@ TEST (PresetFiles, HostileFilesNeverLeaveAParameterUnusable)
         const auto written = importPresetBank (bank);
 
         if (! c.applied)
+        {
             EXPECT_EQ (written, 0);
+        }
 
         for (const auto& imported : listUserPresetFiles (getUserPresetFolder()))
         {

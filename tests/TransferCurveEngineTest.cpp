@@ -85,7 +85,9 @@ TEST (TransferCurveAgainstEngine, EachModesCurveRunsLikeTheAudio)
 
                     // The same side of zero: positive in, positive out.
                     if (std::abs (x) > 0.04f)
+                    {
                         EXPECT_EQ (c.display[i] > 0, c.engine[i] > 0) << "at " << x << ": " << c.display[i] << " vs " << c.engine[i];
+                    }
 
                     // Both rise with the input.
                     if (i > 0)
