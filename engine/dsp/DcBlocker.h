@@ -1,20 +1,36 @@
 #pragma once
 
+#include "engine/dsp/VectorMath.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
 
 namespace vlm::dsp
 {
-// One channel's memory of the DC blocker: previous input and previous output.
-struct DcBlockerState
+// One channel's memory of a DC blocker: previous input and previous output,
+// of type V (float, or lanes in a mode's block loop).
+template <typename V>
+struct BasicDcBlockerState
 {
-    float x1 = 0.0f;
-    float y1 = 0.0f;
+    V x1 = 0.0f;
+    V y1 = 0.0f;
 };
 
-// y = coefficient * y1 + (x - x1) on the channels that have a state; further
-// channels pass unfiltered. A non-finite sample enters as 0, so one bad sample
-// from the host cannot leave the filter's memory NaN for the rest of the session.
+using DcBlockerState = BasicDcBlockerState<float>;
+
+// One step of the DC blocker y = coefficient * y1 + (x - x1).
+template <typename V>
+VLM_LANES_INLINE V dcBlockStep (BasicDcBlockerState<V>& state, V x, float coefficient) noexcept
+{
+    const V y = coefficient * state.y1 + (x - state.x1);
+    state.x1 = x;
+    state.y1 = y;
+    return y;
+}
+
+// The DC blocker on the channels that have a state; further channels pass
+// unfiltered. A non-finite sample enters as 0, so one bad sample from the host
+// cannot leave the filter's memory NaN for the rest of the session.
 void applyDcBlocker (std::vector<DcBlockerState>& states, float coefficient, juce::AudioBuffer<float>& buffer) noexcept;
 } // namespace vlm::dsp

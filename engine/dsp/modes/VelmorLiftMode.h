@@ -13,8 +13,6 @@ struct BasicVelmorLiftState
     Value envelope = 0.0f; // level of the emphasised input
 };
 
-using VelmorLiftChannelState = BasicVelmorLiftState<float>;
-
 // Mode 1: a smooth saturation whose drive follows the programme level. The
 // guarded low band is attenuated first, the top is emphasised before the
 // shaper and de-emphasised after it, and the shaper blends tanh, arctangent,
@@ -22,8 +20,6 @@ using VelmorLiftChannelState = BasicVelmorLiftState<float>;
 class VelmorLiftMode final : public StatefulMode<VelmorLiftMode, BasicVelmorLiftState>
 {
 public:
-    using ChannelState = VelmorLiftChannelState;
-
     struct Coefficients
     {
         float lowCoefficient = 1.0f;
@@ -54,10 +50,11 @@ public:
 
     VelmorLiftMode();
 
+    // The shaper with the input's own level as its envelope and the input as the low band.
     float shape (float x) override
     {
         x = finiteOrZero (x);
-        return saturate (x, std::abs (x), x);
+        return shaper (Front<float> { x, std::abs (x), x });
     }
 
     const char* getName() const override { return "Velmor Lift"; }
@@ -84,12 +81,12 @@ private:
     Front<V> front (V x, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
-        const V low = onePoleStep (s.low, x, coefficients.lowCoefficient);
-        const V u = low * v.lowGain + (x - low);
+        const auto guarded = lowGuardStep (s.low, x, coefficients.lowCoefficient, v.lowGain);
+        const V u = guarded.signal;
         const V pre = onePoleStep (s.pre, u, coefficients.toneCoefficient);
         const V lifted = v.emphasis * (u - pre) + u;
         const V envelope = envelopeStep (s.envelope, absolute (lifted), 0.18f, 0.9975f);
-        return { lifted, envelope, low };
+        return { lifted, envelope, guarded.low };
     }
 
     // saturate, from the biased input on: the tanh/atan blend at the input
@@ -138,24 +135,6 @@ private:
         const V t = tanhCeilingFromTanh (tanhOfArgument, 1.0f);
         const V a = atanCeilingFromAtan (atanOfArgument, 1.0f);
         return t + (a - t) * clamp01 (values.blend);
-    }
-
-    static float blendTanhAtan (float x, float drive, float amount) noexcept
-    {
-        const auto t = shapeTanhCeiling (x, drive, 1.0f);
-        const auto a = shapeAtanCeiling (x, drive, 1.0f);
-        return t + (a - t) * clamp01 (amount);
-    }
-
-    float saturate (float x, float envelope, float low) const noexcept
-    {
-        const auto& v = values;
-        x = finiteOrZero (x);
-
-        const auto k = shaperDrive (envelope, low);
-        const auto xb = v.bias + x;
-        const auto core = blendTanhAtan (xb, k, v.blend) - blendTanhAtan (v.bias, k, v.blend);
-        return saturateAround (xb, core);
     }
 
     // The rest of the shaper once the blend core (already free of the bias
