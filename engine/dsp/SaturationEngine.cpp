@@ -1,5 +1,6 @@
 #include "engine/dsp/SaturationEngine.h"
 
+#include "engine/dsp/CeilingClip.h"
 #include "engine/dsp/EngineChoices.h"
 #include "engine/dsp/Levels.h"
 
