@@ -16,11 +16,6 @@ namespace
     {
         return makePresetValues (0.0f, 0.0f, 0.0f, 0.5f, 0.0f, -0.3f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.2f, 2.0f);
     }
-
-    int truncateToInt (float value)
-    {
-        return static_cast<int> (value);
-    }
 } // namespace
 
 VelmorDeckShaverAudioProcessor::VelmorDeckShaverAudioProcessor()
@@ -69,7 +64,7 @@ dsp::EngineSettings VelmorDeckShaverAudioProcessor::readEngineSettings() const
     namespace id = ParameterIDs;
 
     dsp::EngineSettings settings;
-    settings.mode = truncateToInt (readRawParameterValue (id::mode));
+    settings.mode = static_cast<std::int32_t> (readRawParameterValue (id::mode));
     settings.inputDb = readRawParameterValue (id::input);
     settings.drive = readRawParameterValue (id::drive);
     settings.character = readRawParameterValue (id::character);
@@ -79,10 +74,10 @@ dsp::EngineSettings VelmorDeckShaverAudioProcessor::readEngineSettings() const
     settings.outputDb = readRawParameterValue (id::output);
     settings.autoGain = readRawParameterValue (id::autoGain) > 0.5f;
     settings.bypass = readRawParameterValue (id::bypass) > 0.5f;
-    settings.oversampling = truncateToInt (readRawParameterValue (id::oversampling));
+    settings.oversampling = static_cast<std::int32_t> (readRawParameterValue (id::oversampling));
     settings.bias = readRawParameterValue (id::bias);
     settings.dynamics = readRawParameterValue (id::dynamics);
-    settings.lowGuard = truncateToInt (readRawParameterValue (id::lowGuard));
+    settings.lowGuard = static_cast<std::int32_t> (readRawParameterValue (id::lowGuard));
     return settings;
 }
 
@@ -184,19 +179,19 @@ void VelmorDeckShaverAudioProcessor::resetSnapshots()
     activeSnapshot = 0;
 }
 
-juce::ValueTree& VelmorDeckShaverAudioProcessor::getActiveSlot() noexcept
+juce::ValueTree& VelmorDeckShaverAudioProcessor::getActiveSlotTree() noexcept
 {
     return activeSnapshot == 0 ? snapshotA : snapshotB;
 }
 
 void VelmorDeckShaverAudioProcessor::storeActiveSnapshot()
 {
-    getActiveSlot() = parameters.copyState();
+    getActiveSlotTree() = parameters.copyState();
 }
 
 void VelmorDeckShaverAudioProcessor::recallActiveSnapshot()
 {
-    const auto& slot = getActiveSlot();
+    const auto& slot = getActiveSlotTree();
 
     if (slot.isValid())
         parameters.replaceState (slot.createCopy());

@@ -69,8 +69,8 @@ public:
 
 private:
     void resetSnapshots();
-    // The compare slot that activeSnapshot names.
-    juce::ValueTree& getActiveSlot() noexcept;
+    // The tree of the compare slot that activeSnapshot names.
+    juce::ValueTree& getActiveSlotTree() noexcept;
     void storeActiveSnapshot();
     void recallActiveSnapshot();
     // Switches to slot 0 (A) or 1 (B), keeping the values of the slot left.

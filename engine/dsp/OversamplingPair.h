@@ -26,9 +26,10 @@ public:
     OversamplingPair (const OversamplingPair&) = delete;
     OversamplingPair& operator= (const OversamplingPair&) = delete;
 
-    // Rebuilds both oversamplers for the host rate, block size and channel count.
-    // The active index is kept; the next block sets it.
-    void prepare (double sampleRate, int maxBlockSize, int numChannels);
+    // Rebuilds both oversamplers for the host's maximum block size and channel
+    // count (their filters do not depend on the rate). The active index is
+    // kept; the next block sets it.
+    void prepare (int maxBlockSize, int numChannels);
 
     // Switching to another index resets both oversamplers, so the filter history
     // starts from silence; an unchanged index does nothing.
@@ -69,9 +70,6 @@ public:
     }
 
 private:
-    double sampleRate = 44100.0;
-    int maxBlockSize = 0;
-    int numChannels = 0;
     int activeIndex = 0;
     std::unique_ptr<juce::dsp::Oversampling<float>> twoTimes;
     std::unique_ptr<juce::dsp::Oversampling<float>> fourTimes;

@@ -38,7 +38,7 @@ void SaturationEngine::prepare (double newSampleRate, int newMaxBlockSize, int n
 
     autoGainState.prepare (sampleRate);
 
-    oversamplers.prepare (sampleRate, maxBlockSize, numChannels);
+    oversamplers.prepare (maxBlockSize, numChannels);
 
     const juce::dsp::ProcessSpec spec { sampleRate,
                                         static_cast<juce::uint32> (juce::jmax (maxBlockSize, 0)),
