@@ -43,10 +43,10 @@ public:
     template <typename V>
     using LaneState = BasicState<V>;
 
-    void prepare (const juce::dsp::ProcessSpec& spec) final
+    void prepare (const juce::dsp::ProcessSpec& processSpec) final
     {
-        SaturationMode::prepare (spec);
-        channelStates.assign (spec.numChannels, ChannelState {});
+        SaturationMode::prepare (processSpec);
+        channelStates.assign (processSpec.numChannels, ChannelState {});
     }
 
     void reset() final
