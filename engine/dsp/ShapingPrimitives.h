@@ -211,20 +211,13 @@ VLM_LANES_INLINE V onePoleStep (V& state, SameAs<V> input, float coefficient) no
 }
 
 // The input stage of the modes with a low guard: the band below the guard's
-// corner (a one-pole lowpass of the input, kept in lowState) is scaled by
-// lowGain, the rest passes; low is that band.
+// corner, a one-pole lowpass of the input, is scaled by lowGain and the rest
+// passes. lowState holds that band afterwards.
 template <typename V>
-struct LowGuarded
-{
-    V signal;
-    V low;
-};
-
-template <typename V>
-VLM_LANES_INLINE LowGuarded<V> lowGuardStep (V& lowState, V x, float coefficient, float lowGain) noexcept
+VLM_LANES_INLINE V lowGuardStep (V& lowState, V x, float coefficient, float lowGain) noexcept
 {
     const V low = onePoleStep (lowState, x, coefficient);
-    return { low * lowGain + (x - low), low };
+    return low * lowGain + (x - low);
 }
 
 // The keep factors are the share of the old envelope that survives one sample:

@@ -143,7 +143,7 @@ private:
     // The blend of four curves at u for the drive k; biasCorrection is the
     // arctangent curve's value at the bias point for this drive.
     template <typename V>
-    V core (V u, V k, V biasCorrection) const noexcept
+    VLM_LANES_INLINE V core (V u, V k, V biasCorrection) const noexcept
     {
         const auto& v = values;
         const V atanCurve = shapeAtanCeiling (u, k, 1.0f);

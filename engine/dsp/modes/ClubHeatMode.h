@@ -84,7 +84,7 @@ private:
     Front<V> front (V x, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
-        const V e = lowGuardStep (s.low, x, coefficients.lowCoefficient, v.lowGain).signal;
+        const V e = lowGuardStep (s.low, x, coefficients.lowCoefficient, v.lowGain);
         const V tl = onePoleStep (s.toneLowpass, e, coefficients.toneCoefficient);
         const V tilted = (e - tl) * v.tilt + e;
         const V envelope = envelopeStep (s.envelope, absolute (tilted), 0.12f, 0.996f);

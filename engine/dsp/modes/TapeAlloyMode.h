@@ -103,9 +103,8 @@ private:
         const auto& v = values;
         const auto& c = coefficients;
 
-        const auto guarded = lowGuardStep (st.low, x, c.lowCoefficient, v.lowGain);
-        const V f = guarded.signal;
-        const V bumpBand = onePoleStep (st.bump, f, c.bumpCoefficient) - guarded.low;
+        const V f = lowGuardStep (st.low, x, c.lowCoefficient, v.lowGain);
+        const V bumpBand = onePoleStep (st.bump, f, c.bumpCoefficient) - st.low;
         const V tl = onePoleStep (st.toneLowpass, f, c.toneCoefficient);
         const V s = v.presence * (f - tl) + f + v.bumpWeight * bumpBand;
 

@@ -81,12 +81,11 @@ private:
     Front<V> front (V x, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
-        const auto guarded = lowGuardStep (s.low, x, coefficients.lowCoefficient, v.lowGain);
-        const V u = guarded.signal;
+        const V u = lowGuardStep (s.low, x, coefficients.lowCoefficient, v.lowGain);
         const V pre = onePoleStep (s.pre, u, coefficients.toneCoefficient);
         const V lifted = v.emphasis * (u - pre) + u;
         const V envelope = envelopeStep (s.envelope, absolute (lifted), 0.18f, 0.9975f);
-        return { lifted, envelope, guarded.low };
+        return { lifted, envelope, s.low };
     }
 
     // saturate, from the biased input on: the tanh/atan blend at the input
