@@ -10,20 +10,19 @@ namespace
 {
     constexpr float clipFloor = 1.0e-9f;
 
-    inline float clipToLevel (float x, float level) noexcept
+    // Clips x to +/- level and keeps in maxRatio the largest ratio |x| / |y| of
+    // a clipped sample; the gain reduction in dB grows with it, so the block's
+    // largest reduction is the decibel value of its largest ratio. On float or
+    // on four samples at once, through the same comparisons.
+    template <typename V>
+    VLM_LANES_INLINE V clipStep (V x, float level, V& maxRatio) noexcept
     {
-        return x < -level ? -level : juce::jmin (level, x);
-    }
-
-    // The ratio |x| / |y| of a clipped sample; the gain reduction in dB grows with it,
-    // so the block's largest reduction is the decibel value of its largest ratio.
-    inline void trackClipRatio (float x, float y, float& maxRatio) noexcept
-    {
-        const auto absX = std::abs (x);
-        const auto absY = std::abs (y);
-
-        if (absY < absX && absX > clipFloor)
-            maxRatio = juce::jmax (maxRatio, absX / juce::jmax (clipFloor, absY));
+        const V y = select (lessThan (x, -level), V (-level), minimum (V (level), x));
+        const V absX = absolute (x);
+        const V absY = absolute (y);
+        const auto clipped = bothOf (lessThan (absY, absX), greaterThan (absX, clipFloor));
+        maxRatio = maximum (maxRatio, keepWhere (clipped, absX / maximum (V (clipFloor), absY)));
+        return y;
     }
 } // namespace
 
@@ -39,10 +38,8 @@ float applyCeilingClip (GainRamp& ceiling, juce::AudioBuffer<float>& buffer) noe
         const auto level = ceiling.getTargetValue();
         const auto whole = numSamples - numSamples % 4;
 
-        // Four samples at a time with the same comparisons as the scalar steps;
-        // a clipped sample's ratio is worked out whether or not it is the largest.
-        const F4 upper = level;
-        const F4 lower = -level;
+        // Four samples at a time; a clipped sample's ratio is worked out whether
+        // or not it is the largest.
         F4 ratios = 1.0f;
 
         for (int channel = 0; channel < numChannels; ++channel)
@@ -50,24 +47,10 @@ float applyCeilingClip (GainRamp& ceiling, juce::AudioBuffer<float>& buffer) noe
             auto* samples = channels[channel];
 
             for (int i = 0; i < whole; i += 4)
-            {
-                const auto x = loadLanes (samples + i);
-                const auto y = select (lessThan (x, lower), lower, minimum (upper, x));
-                const auto absX = absolute (x);
-                const auto absY = absolute (y);
-                const auto clipped = lessThan (absY, absX) & greaterThan (absX, clipFloor);
-                const auto ratio = absX / maximum (clipFloor, absY);
-                ratios = maximum (ratios, clipped & ratio);
-                storeLanes (samples + i, y);
-            }
+                storeLanes (samples + i, clipStep (loadLanes (samples + i), level, ratios));
 
             for (int i = whole; i < numSamples; ++i)
-            {
-                const auto x = samples[i];
-                const auto y = clipToLevel (x, level);
-                trackClipRatio (x, y, maxRatio);
-                samples[i] = y;
-            }
+                samples[i] = clipStep (samples[i], level, maxRatio);
         }
 
         float laneRatios[4];
@@ -83,12 +66,7 @@ float applyCeilingClip (GainRamp& ceiling, juce::AudioBuffer<float>& buffer) noe
             const auto level = ceiling.getNextValue();
 
             for (int channel = 0; channel < numChannels; ++channel)
-            {
-                const auto x = channels[channel][i];
-                const auto y = clipToLevel (x, level);
-                trackClipRatio (x, y, maxRatio);
-                channels[channel][i] = y;
-            }
+                channels[channel][i] = clipStep (channels[channel][i], level, maxRatio);
         }
     }
 

@@ -24,10 +24,11 @@
 
 namespace vlm::dsp
 {
-// Four lanes. `guarded` says what finiteOrZero does to them: F4 replaces NaN and infinity by 0 lane by lane, as the scalar
-// primitives do; FiniteF4 is for runs in which every value is known to be
-// finite, where that test would change nothing and is skipped. The operations
-// are friends, so that a float on either side converts to all four lanes.
+// Four lanes. `guarded` says what finiteOrZero does to them: F4 replaces NaN
+// and infinity by 0 lane by lane, as the float form does; FiniteF4 is for runs
+// in which every value is known to be finite, where that test would change
+// nothing and is skipped. The operations are friends, so that a float on
+// either side converts to all four lanes.
 template <bool guarded>
 struct BasicF4
 {
@@ -58,8 +59,11 @@ struct BasicF4
     friend BasicF4 minimum (BasicF4 a, BasicF4 b) noexcept { return _mm_min_ps (b.v, a.v); }
     friend BasicF4 maximum (BasicF4 a, BasicF4 b) noexcept { return _mm_max_ps (b.v, a.v); }
 
-    // Lane by lane bits: combines masks, or keeps a value where a mask is set and 0 elsewhere.
-    friend BasicF4 operator& (BasicF4 a, BasicF4 b) noexcept { return _mm_and_ps (a.v, b.v); }
+    // Set where both masks are set.
+    friend BasicF4 bothOf (BasicF4 a, BasicF4 b) noexcept { return _mm_and_ps (a.v, b.v); }
+
+    // mask ? x : 0, lane by lane.
+    friend BasicF4 keepWhere (BasicF4 mask, BasicF4 x) noexcept { return _mm_and_ps (mask.v, x.v); }
 
     friend BasicF4 absolute (BasicF4 x) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v); }
 
@@ -249,6 +253,8 @@ inline bool lessOrEqual (float a, float b) noexcept { return a <= b; }
 inline bool greaterThan (float a, float b) noexcept { return a > b; }
 inline bool greaterOrEqual (float a, float b) noexcept { return a >= b; }
 inline float select (bool condition, float a, float b) noexcept { return condition ? a : b; }
+inline bool bothOf (bool a, bool b) noexcept { return a && b; }
+inline float keepWhere (bool condition, float x) noexcept { return condition ? x : 0.0f; }
 inline float absolute (float x) noexcept { return std::abs (x); }
 inline float signOf (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
 inline float tanhOf (float x) noexcept { return std::tanh (x); }
