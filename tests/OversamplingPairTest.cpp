@@ -74,7 +74,7 @@ TEST (OversamplingPairTest, ActiveIndexSelectsOversampler)
     OversamplingPair pair;
     EXPECT_EQ (pair.getActive(), nullptr) << "nothing exists before prepare";
 
-    pair.prepare (256, 2);
+    pair.prepare (48000.0, 256, 2);
 
     const struct
     {
@@ -109,7 +109,7 @@ TEST (OversamplingPairTest, NoChannelsOrNoBlockSizeLeavesBothAbsent)
     {
         SCOPED_TRACE (testing::Message() << "block " << c.blockSize << ", channels " << c.channels);
         OversamplingPair pair;
-        pair.prepare (c.blockSize, c.channels);
+        pair.prepare (44100.0, c.blockSize, c.channels);
 
         for (int index : { 1, 2 })
         {
@@ -128,7 +128,7 @@ TEST (OversamplingPairTest, ProcessHandsTheModeTheRaisedBlockAndRestoresTheSigna
     {
         SCOPED_TRACE (testing::Message() << "index " << index);
         OversamplingPair pair;
-        pair.prepare (128, 2);
+        pair.prepare (44100.0, 128, 2);
         pair.setActiveIndex (index);
         const auto factor = index == 1 ? 2 : 4;
 
@@ -163,7 +163,7 @@ TEST (OversamplingPairTest, SwitchingResetsBothOversamplers)
     };
 
     OversamplingPair pair;
-    pair.prepare (64, 2);
+    pair.prepare (44100.0, 64, 2);
 
     auto tone = makeSine (2, 64, 0.2);
     pair.setActiveIndex (1);
@@ -192,10 +192,10 @@ TEST (OversamplingPairTest, SwitchingResetsBothOversamplers)
 TEST (OversamplingPairTest, SecondPrepareRebuildsForNewSizesAndKeepsIndex)
 {
     OversamplingPair pair;
-    pair.prepare (64, 2);
+    pair.prepare (44100.0, 64, 2);
     pair.setActiveIndex (2);
 
-    pair.prepare (300, 1);
+    pair.prepare (96000.0, 300, 1);
     EXPECT_EQ (pair.getActiveIndex(), 2);
     ASSERT_NE (pair.getActive(), nullptr);
     EXPECT_EQ (pair.getActive()->numChannels, 1u);

@@ -269,6 +269,6 @@ TEST (ShapingPrimitives, LanesGiveTheFloatBitForBit)
     expectLanesGiveTheFloat ("lowGuardStep", [] (auto x)
                              { auto low = decltype (x) (0.1f); return lowGuardStep (low, finiteOrZero (x), 0.01f, 0.45f) + low; });
     expectLanesGiveTheFloat ("dcBlockStep", [] (auto x)
-                             { BasicDcBlockerState<decltype (x)> state { decltype (x) (0.2f), decltype (x) (-0.1f) }; return dcBlockStep (state, finiteOrZero (x), 0.995f); });
+                             { auto x1 = decltype (x) (0.2f), y1 = decltype (x) (-0.1f); return dcBlockStep (x1, y1, finiteOrZero (x), 0.995f); });
 }
 } // namespace

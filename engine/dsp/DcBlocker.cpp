@@ -6,7 +6,7 @@ namespace
 {
     inline float blockOne (DcBlockerState& state, float coefficient, float sample) noexcept
     {
-        return dcBlockStep (state, finiteOrZero (sample), coefficient);
+        return dcBlockStep (state.x1, state.y1, finiteOrZero (sample), coefficient);
     }
 
     // Huge but finite samples can still overflow x - x1 or the feedback; a state

@@ -8,24 +8,21 @@
 
 namespace vlm::dsp
 {
-// One channel's memory of a DC blocker: previous input and previous output,
-// of type V (float, or lanes in a mode's block loop).
-template <typename V>
-struct BasicDcBlockerState
+// One channel's memory of the DC blocker: previous input and previous output.
+struct DcBlockerState
 {
-    V x1 = 0.0f;
-    V y1 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
 };
 
-using DcBlockerState = BasicDcBlockerState<float>;
-
-// One step of the DC blocker y = coefficient * y1 + (x - x1).
+// One step of the DC blocker y = coefficient * y1 + (x - x1), with the memory
+// x1 and y1 of type V: float, or lanes in a mode's block loop.
 template <typename V>
-VLM_LANES_INLINE V dcBlockStep (BasicDcBlockerState<V>& state, V x, float coefficient) noexcept
+VLM_LANES_INLINE V dcBlockStep (V& x1, V& y1, V x, float coefficient) noexcept
 {
-    const V y = coefficient * state.y1 + (x - state.x1);
-    state.x1 = x;
-    state.y1 = y;
+    const V y = coefficient * y1 + (x - x1);
+    x1 = x;
+    y1 = y;
     return y;
 }
 

@@ -25,10 +25,10 @@ int oversamplingIndexForChoice (int choice) noexcept
     return (choice == 1 || choice == 2) ? choice : 0;
 }
 
-void OversamplingPair::prepare (int maxBlockSize, int numChannels)
+void OversamplingPair::prepare (double, int newMaxBlockSize, int newNumChannels)
 {
-    maxBlockSize = juce::jmax (maxBlockSize, 0);
-    numChannels = juce::jmax (numChannels, 0);
+    maxBlockSize = juce::jmax (newMaxBlockSize, 0);
+    numChannels = juce::jmax (newNumChannels, 0);
 
     channelPointers.resize (static_cast<size_t> (numChannels), nullptr);
 

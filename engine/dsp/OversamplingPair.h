@@ -27,9 +27,9 @@ public:
     OversamplingPair& operator= (const OversamplingPair&) = delete;
 
     // Rebuilds both oversamplers for the host's maximum block size and channel
-    // count (their filters do not depend on the rate). The active index is
-    // kept; the next block sets it.
-    void prepare (int maxBlockSize, int numChannels);
+    // count; their half-band filters do not depend on the host rate, which is
+    // not kept. The active index is kept; the next block sets it.
+    void prepare (double sampleRate, int maxBlockSize, int numChannels);
 
     // Switching to another index resets both oversamplers, so the filter history
     // starts from silence; an unchanged index does nothing.
@@ -70,6 +70,8 @@ public:
     }
 
 private:
+    int maxBlockSize = 0;
+    int numChannels = 0;
     int activeIndex = 0;
     std::unique_ptr<juce::dsp::Oversampling<float>> twoTimes;
     std::unique_ptr<juce::dsp::Oversampling<float>> fourTimes;

@@ -63,7 +63,7 @@ void SaturationEngine::prepare (double newSampleRate, int newMaxBlockSize, int n
 
     autoGainState.prepare (sampleRate);
 
-    oversamplers.prepare (maxBlockSize, numChannels);
+    oversamplers.prepare (sampleRate, maxBlockSize, numChannels);
 
     const juce::dsp::ProcessSpec processSpec { sampleRate,
                                                static_cast<juce::uint32> (juce::jmax (maxBlockSize, 0)),

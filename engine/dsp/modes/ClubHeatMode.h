@@ -12,7 +12,8 @@ struct BasicClubHeatState
     Value post = 0.0f; // tone lowpass after the shaper
     Value low = 0.0f; // low-guard lowpass of the input
     Value envelope = 0.0f; // level of the tilted input
-    BasicDcBlockerState<Value> dc; // DC blocker of the shaped signal
+    Value dcX1 = 0.0f; // DC blocker: previous input
+    Value dcY1 = 0.0f; // DC blocker: previous output
 };
 
 // Mode 2: a hot, asymmetric saturation. The bias offsets the curve and makes
@@ -105,7 +106,7 @@ private:
     V back (V shaped, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
-        const V y = dcBlockStep (s.dc, shaped, 0.995f);
+        const V y = dcBlockStep (s.dcX1, s.dcY1, shaped, 0.995f);
         const V clipped = shapeSoftKnee (y, 1.0f, v.knee);
         const V post = onePoleStep (s.post, clipped, coefficients.toneCoefficient);
         return clipped - (clipped - post) * v.darkening;
