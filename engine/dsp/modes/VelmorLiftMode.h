@@ -50,11 +50,11 @@ public:
 
     VelmorLiftMode();
 
-    // The shaper with the input's own level as its envelope and the input as the low band.
+    // The input's own level stands in for the envelope and the input for the low band.
     float shape (float x) override
     {
         x = finiteOrZero (x);
-        return shaper (Front<float> { x, std::abs (x), x });
+        return saturate (x, std::abs (x), x);
     }
 
     const char* getName() const override { return "Velmor Lift"; }
@@ -88,18 +88,10 @@ private:
         return { lifted, envelope, s.low };
     }
 
-    // saturate, from the biased input on: the tanh/atan blend at the input
-    // minus the blend at the bias point, then the rational and cubic terms.
     template <typename V>
     V shaper (const Front<V>& f) const noexcept
     {
-        const auto& v = values;
-        const V k = shaperDrive (f.envelope, f.low);
-        const V xb = v.bias + finiteOrZero (f.lifted);
-        const V atInput = ceilingCurveArgument (xb, k, 1.0f);
-        const V atBias = ceilingCurveArgument (V (v.bias), k, 1.0f);
-        const V core = blendFrom (tanhOf (atInput), atanOf (atInput)) - blendFrom (tanhOf (atBias), atanOf (atBias));
-        return saturateAround (xb, core);
+        return saturate (f.lifted, f.envelope, f.low);
     }
 
     template <typename V>
@@ -127,21 +119,26 @@ private:
         return (v.quietBoost * (1.0f - eFull) + 1.0f) * v.driveFactor * (1.0f - eDuck * v.dynamics) * lowDuck;
     }
 
-    // The tanh/atan blend of the shaper from tanh and atan of its argument.
+    // The tanh and arctangent ceiling curves at x, blended by amount.
     template <typename V>
-    V blendFrom (V tanhOfArgument, V atanOfArgument) const noexcept
+    static V blendTanhAtan (V x, SameAs<V> drive, float amount) noexcept
     {
-        const V t = tanhCeilingFromTanh (tanhOfArgument, 1.0f);
-        const V a = atanCeilingFromAtan (atanOfArgument, 1.0f);
-        return t + (a - t) * clamp01 (values.blend);
+        const V t = shapeTanhCeiling (x, drive, 1.0f);
+        const V a = shapeAtanCeiling (x, drive, 1.0f);
+        return t + (a - t) * clamp01 (amount);
     }
 
-    // The rest of the shaper once the blend core (already free of the bias
-    // offset) is known at the biased input xb.
+    // The curve after the filters: the tanh/atan blend at the biased input
+    // minus the blend at the bias point, then the rational and cubic terms.
     template <typename V>
-    V saturateAround (V xb, V core) const noexcept
+    V saturate (V x, V envelope, V low) const noexcept
     {
         const auto& v = values;
+        x = finiteOrZero (x);
+
+        const V k = shaperDrive (envelope, low);
+        const V xb = v.bias + x;
+        const V core = blendTanhAtan (xb, k, v.blend) - blendTanhAtan (V (v.bias), k, v.blend);
         const V rat = shapeRational (v.rationalDrive * xb, v.rationalAmount);
         const V cub = shapeCubic (v.cubicDrive * xb);
         const V m = (cub - core) * v.character * 0.26f + core;
