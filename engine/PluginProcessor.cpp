@@ -17,11 +17,6 @@ namespace
     {
         return makePresetValues (0.0f, 0.0f, 0.0f, 0.5f, 0.0f, -0.3f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.2f, 2.0f);
     }
-
-    int truncateToInt (float value)
-    {
-        return static_cast<int> (value);
-    }
 } // namespace
 
 VelmorDeckShaverAudioProcessor::VelmorDeckShaverAudioProcessor()
@@ -70,7 +65,7 @@ dsp::EngineSettings VelmorDeckShaverAudioProcessor::readEngineSettings() const
     namespace id = ParameterIDs;
 
     dsp::EngineSettings settings;
-    settings.mode = truncateToInt (readRawParameterValue (id::mode));
+    settings.mode = static_cast<std::int32_t> (readRawParameterValue (id::mode));
     settings.inputDb = readRawParameterValue (id::input);
     settings.drive = readRawParameterValue (id::drive);
     settings.character = readRawParameterValue (id::character);
@@ -80,10 +75,10 @@ dsp::EngineSettings VelmorDeckShaverAudioProcessor::readEngineSettings() const
     settings.outputDb = readRawParameterValue (id::output);
     settings.autoGain = readRawParameterValue (id::autoGain) > 0.5f;
     settings.bypass = readRawParameterValue (id::bypass) > 0.5f;
-    settings.oversampling = truncateToInt (readRawParameterValue (id::oversampling));
+    settings.oversampling = static_cast<std::int32_t> (readRawParameterValue (id::oversampling));
     settings.bias = readRawParameterValue (id::bias);
     settings.dynamics = readRawParameterValue (id::dynamics);
-    settings.lowGuard = truncateToInt (readRawParameterValue (id::lowGuard));
+    settings.lowGuard = static_cast<std::int32_t> (readRawParameterValue (id::lowGuard));
     return settings;
 }
 

@@ -74,8 +74,8 @@ Comparison compareOverAMinute (int factor, int numChannels)
     const auto numBlocks = static_cast<int> (seconds * hostRate) / hostBlock;
 
     Mode fast, plain;
-    fast.prepare (makeSpec (rate, numChannels));
-    plain.prepare (makeSpec (rate, numChannels));
+    fast.prepare (makeProcessSpec (rate, numChannels));
+    plain.prepare (makeProcessSpec (rate, numChannels));
 
     juce::AudioBuffer<float> input (numChannels, blockLength), fastBuffer (numChannels, blockLength), plainBuffer (numChannels, blockLength);
     juce::Random random (factor * 10 + numChannels);
@@ -137,8 +137,8 @@ TYPED_TEST (BlockPathEquivalence, MonoAndSurplusChannelsMatchThePlainPath)
     for (const auto& [prepared, processed] : { std::pair { 1, 1 }, std::pair { 2, 3 } })
     {
         TypeParam fast, plain;
-        fast.prepare (makeSpec (hostRate, prepared));
-        plain.prepare (makeSpec (hostRate, prepared));
+        fast.prepare (makeProcessSpec (hostRate, prepared));
+        plain.prepare (makeProcessSpec (hostRate, prepared));
         const auto p = parametersAt (0.37, hostRate);
         fast.setParameters (p);
         plain.setParameters (p);
@@ -168,7 +168,7 @@ template <typename Mode>
 std::vector<float> leftChannelOf (const juce::AudioBuffer<float>& signal, float rightValue, bool extremes, int numChannels)
 {
     Mode mode;
-    mode.prepare (makeSpec (hostRate * 4, 2));
+    mode.prepare (makeProcessSpec (hostRate * 4, 2));
     juce::AudioBuffer<float> buffer (numChannels, hostBlock);
     std::vector<float> left;
 

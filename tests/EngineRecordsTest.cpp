@@ -1,3 +1,6 @@
+#include "ProcessorTestSupport.h"
+
+#include "engine/dsp/EngineChoices.h"
 #include "engine/dsp/EngineRecords.h"
 #include "engine/dsp/SaturationEngine.h"
 
@@ -5,28 +8,48 @@
 
 using namespace vlm::dsp;
 
+// A default EngineSettings is what the processor reads with every parameter at
+// its layout default, and a default ModeParameters what those settings give the
+// modes at the default rate and channel count.
 TEST (EngineRecords, DefaultsMatchTheParameterDefaults)
 {
+    vlm::VelmorDeckShaverAudioProcessor processor;
+
+    for (const auto* id : vlm::ParameterIDs::all)
+    {
+        auto* parameter = processor.getParameterState().getParameter (id);
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    }
+
+    // The raw values pass through the parameters' ranges: equal to the precision of their steps.
+    constexpr auto stepPrecision = 1.0e-5f;
+    const auto read = processor.readEngineSettings();
     const EngineSettings s;
-    EXPECT_EQ (s.mode, 0);
-    EXPECT_FLOAT_EQ (s.inputDb, 0.0f);
-    EXPECT_FLOAT_EQ (s.drive, 0.25f);
-    EXPECT_FLOAT_EQ (s.character, 0.5f);
-    EXPECT_FLOAT_EQ (s.tone, 0.0f);
-    EXPECT_FLOAT_EQ (s.bias, 0.0f);
-    EXPECT_FLOAT_EQ (s.dynamics, 0.2f);
-    EXPECT_FLOAT_EQ (s.ceilingDb, -0.3f);
-    EXPECT_FLOAT_EQ (s.mix, 1.0f);
-    EXPECT_FLOAT_EQ (s.outputDb, 0.0f);
-    EXPECT_FALSE (s.autoGain);
-    EXPECT_FALSE (s.bypass);
-    EXPECT_EQ (s.oversampling, 1);
-    EXPECT_EQ (s.lowGuard, 2);
+    EXPECT_EQ (s.mode, read.mode);
+    EXPECT_NEAR (s.inputDb, read.inputDb, stepPrecision);
+    EXPECT_NEAR (s.drive, read.drive, stepPrecision);
+    EXPECT_NEAR (s.character, read.character, stepPrecision);
+    EXPECT_NEAR (s.tone, read.tone, stepPrecision);
+    EXPECT_NEAR (s.bias, read.bias, stepPrecision);
+    EXPECT_NEAR (s.dynamics, read.dynamics, stepPrecision);
+    EXPECT_NEAR (s.ceilingDb, read.ceilingDb, stepPrecision);
+    EXPECT_NEAR (s.mix, read.mix, stepPrecision);
+    EXPECT_NEAR (s.outputDb, read.outputDb, stepPrecision);
+    EXPECT_EQ (s.autoGain, read.autoGain);
+    EXPECT_EQ (s.bypass, read.bypass);
+    EXPECT_EQ (s.oversampling, read.oversampling);
+    EXPECT_EQ (s.lowGuard, read.lowGuard);
 
     const ModeParameters p;
-    EXPECT_FLOAT_EQ (p.lowGuardHz, 60.0f);
-    EXPECT_DOUBLE_EQ (p.sampleRate, 44100.0);
-    EXPECT_EQ (p.numChannels, 2);
+    const auto made = makeModeParameters (s, p.sampleRate, p.numChannels);
+    EXPECT_EQ (p.drive, made.drive);
+    EXPECT_EQ (p.character, made.character);
+    EXPECT_EQ (p.tone, made.tone);
+    EXPECT_EQ (p.bias, made.bias);
+    EXPECT_EQ (p.dynamics, made.dynamics);
+    EXPECT_EQ (p.ceilingDb, made.ceilingDb);
+    EXPECT_EQ (p.mix, made.mix);
+    EXPECT_EQ (p.lowGuardHz, made.lowGuardHz);
 }
 
 TEST (EngineRecords, NewEngineMetersReadZero)

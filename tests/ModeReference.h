@@ -7,10 +7,12 @@
 
 #include <cmath>
 
-// The five modes' per-sample chains written out plainly: every parameter term
-// evaluated where it is used, every coefficient worked out on the spot. The
-// modes work parameter terms out once per block; they must still match these
-// bit for bit.
+// A second copy of the five modes' maths, kept on purpose as the oracle for the
+// modes' plain and block paths: each per-sample chain written out plainly, every
+// parameter term evaluated where it is used, every coefficient worked out on the
+// spot. The modes work parameter terms out once per block; they must still match
+// these bit for bit. Only the modes' sound may change this file, and it holds
+// nothing else: helpers for tests belong in ModeTestSupport.h.
 namespace vlm::dsp::reference
 {
 inline float steelClip (float x, const ModeParameters& p)

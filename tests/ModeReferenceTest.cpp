@@ -61,7 +61,7 @@ void expectMatchesReference (Chain chain, Shape shape)
     {
         SCOPED_TRACE ("parameter case " + std::to_string (caseIndex++));
         Mode mode;
-        mode.prepare (makeSpec (44100.0, 1));
+        mode.prepare (makeProcessSpec (44100.0, 1));
         State state;
 
         for (size_t block = 0; block < 4; ++block)

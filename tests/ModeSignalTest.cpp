@@ -76,7 +76,7 @@ TEST (SaturationModes, StereoSignalsStayFiniteAndWithinBounds)
                         p.sampleRate = hostRate * factor;
 
                         auto mode = entry.make();
-                        mode->prepare (makeSpec (hostRate, 2));
+                        mode->prepare (makeProcessSpec (hostRate, 2));
                         juce::AudioBuffer<float> buffer (2, blockSize);
 
                         // Steel Clip's bound follows its threshold, at most the ceiling's level.

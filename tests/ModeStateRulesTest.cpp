@@ -22,7 +22,7 @@ protected:
     static Mode makePrepared (int numChannels)
     {
         Mode mode;
-        mode.prepare (makeSpec (48000.0, numChannels));
+        mode.prepare (makeProcessSpec (48000.0, numChannels));
         mode.setParameters (liveParameters());
         return mode;
     }
@@ -48,7 +48,7 @@ TYPED_TEST_SUITE (StatefulModeRules, StatefulModes, ModeTypeNames);
 TYPED_TEST (StatefulModeRules, WithoutChannelsEverySampleGoesThroughTheCurve)
 {
     TypeParam neverPrepared, preparedEmpty;
-    preparedEmpty.prepare (makeSpec (48000.0, 0));
+    preparedEmpty.prepare (makeProcessSpec (48000.0, 0));
 
     for (auto* mode : { &neverPrepared, &preparedEmpty })
     {
@@ -104,7 +104,7 @@ TYPED_TEST (StatefulModeRules, PrepareAndResetZeroEveryEntry)
     run();
     ASSERT_FALSE (this->allZero (mode));
 
-    mode.prepare (makeSpec (48000.0, 3));
+    mode.prepare (makeProcessSpec (48000.0, 3));
     EXPECT_EQ (mode.getChannelStates().size(), 3u);
     EXPECT_TRUE (this->allZero (mode)) << "old entries are cleared along with the new ones";
 
@@ -115,7 +115,7 @@ TYPED_TEST (StatefulModeRules, PrepareAndResetZeroEveryEntry)
     EXPECT_TRUE (this->allZero (mode));
     EXPECT_EQ (fieldsOf (mode.getCoefficients()), coefficients) << "reset keeps the coefficients";
 
-    mode.prepare (makeSpec (48000.0, 1));
+    mode.prepare (makeProcessSpec (48000.0, 1));
     EXPECT_EQ (mode.getChannelStates().size(), 1u);
 }
 
@@ -155,7 +155,7 @@ TYPED_TEST (StatefulModeRules, NonFiniteInputActsAsSilence)
 std::vector<float> render (const ModeEntry& entry, const ModeParameters& p)
 {
     auto mode = entry.make();
-    mode->prepare (makeSpec (p.sampleRate, 2));
+    mode->prepare (makeProcessSpec (p.sampleRate, 2));
     mode->setParameters (p);
 
     const auto noise = makeNoise (1024, 1.5f, 99);

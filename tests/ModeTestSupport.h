@@ -32,7 +32,7 @@ inline ModeParameters liveParameters (double sampleRate = 48000.0)
     return p;
 }
 
-inline juce::dsp::ProcessSpec makeSpec (double sampleRate, int numChannels)
+inline juce::dsp::ProcessSpec makeProcessSpec (double sampleRate, int numChannels)
 {
     return { sampleRate, 512, static_cast<juce::uint32> (numChannels) };
 }

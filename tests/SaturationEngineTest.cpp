@@ -1,5 +1,6 @@
 #include "engine/dsp/AutoGainState.h"
 #include "engine/dsp/EngineChoices.h"
+#include "engine/dsp/CeilingClip.h"
 #include "engine/dsp/GainRamps.h"
 #include "engine/dsp/Levels.h"
 #include "engine/dsp/SaturationEngine.h"

@@ -1,8 +1,10 @@
+#include "engine/dsp/DcBlocker.h"
 #include "engine/dsp/ShapingPrimitives.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -190,5 +192,83 @@ TEST (ShapingPrimitives, OnePoleAndEnvelopeSteps)
         EXPECT_FLOAT_EQ (envelopeStep (envelope, c.level, 0.2f, 0.9f), c.expected);
         EXPECT_FLOAT_EQ (envelope, c.expected) << "the follower keeps its new value";
     }
+}
+
+// The block loops run the same templates on four lanes: each lane must give the
+// very float the plain path gives, through the guarded lanes for any value and
+// through the unguarded ones for moderate values. The curves' tanh and atan
+// are left out: only their lane forms are allowed to round differently.
+template <typename Primitive>
+void expectLanesGiveTheFloat (const char* what, Primitive primitive)
+{
+    const float values[] = { 0.0f, -0.0f, 1.0e-7f, 0.3f, -0.8f, 0.95f, 1.0f, -1.0f, 1.0001f, -1.2f, 2.5f, -7.0f, 123.0f, 1.0e20f, -3.0e38f, nan, inf, -inf, 0.05f, -0.15f };
+    constexpr int count = static_cast<int> (std::size (values));
+    static_assert (count % 4 == 0);
+
+    const auto sameBits = [] (float a, float b)
+    { return std::memcmp (&a, &b, sizeof (float)) == 0 || (std::isnan (a) && std::isnan (b)); };
+
+    for (int start = 0; start < count; start += 4)
+    {
+        float guarded[4], unguarded[4];
+        storeLanes (guarded, primitive (loadLanes<F4> (values + start)));
+        storeLanes (unguarded, primitive (loadLanes<FiniteF4> (values + start)));
+
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const auto x = values[start + lane];
+            const auto expected = primitive (x);
+            EXPECT_TRUE (sameBits (guarded[lane], expected)) << what << " (" << x << "): lanes " << guarded[lane] << ", float " << expected;
+
+            if (std::abs (x) <= 65536.0f)
+            {
+                EXPECT_TRUE (sameBits (unguarded[lane], expected)) << what << " unguarded (" << x << "): lanes " << unguarded[lane] << ", float " << expected;
+            }
+        }
+    }
+}
+
+TEST (ShapingPrimitives, LanesGiveTheFloatBitForBit)
+{
+    expectLanesGiveTheFloat ("clamp01", [] (auto x)
+                             { return clamp01 (x); });
+    expectLanesGiveTheFloat ("clampTo", [] (auto x)
+                             { return clampTo (x, decltype (x) (-0.5f), decltype (x) (2.0f)); });
+    expectLanesGiveTheFloat ("shapeHardClip", [] (auto x)
+                             { return shapeHardClip (x, 0.7f); });
+    expectLanesGiveTheFloat ("ceilingCurveArgument", [] (auto x)
+                             { return ceilingCurveArgument (x, 3.0f, 0.8f); });
+    expectLanesGiveTheFloat ("ceilingCurveArgument, lanes as drive", [] (auto x)
+                             { return ceilingCurveArgument (decltype (x) (0.5f), x * 40.0f, 1.0f); });
+    expectLanesGiveTheFloat ("tanhCeilingFromTanh", [] (auto x)
+                             { return tanhCeilingFromTanh (x, -0.8f); });
+    expectLanesGiveTheFloat ("atanCeilingFromAtan", [] (auto x)
+                             { return atanCeilingFromAtan (x, 0.8f); });
+    expectLanesGiveTheFloat ("shapeCubic", [] (auto x)
+                             { return shapeCubic (x); });
+    expectLanesGiveTheFloat ("shapeRational", [] (auto x)
+                             { return shapeRational (x, 0.6f); });
+    expectLanesGiveTheFloat ("shapeSoftKnee", [] (auto x)
+                             { return shapeSoftKnee (x, 1.0f, 0.2f); });
+    expectLanesGiveTheFloat ("shapeSoftKnee, knee wider than the threshold", [] (auto x)
+                             { return shapeSoftKnee (x, 0.05f, 0.2f); });
+    expectLanesGiveTheFloat ("asymmetric curve argument", [] (auto x)
+                             { return asymmetricTanhArguments (x, 2.0f, 0.3f, 0.7f).curve; });
+    expectLanesGiveTheFloat ("asymmetric curve argument, negative asymmetry", [] (auto x)
+                             { return asymmetricTanhArguments (x, 2.0f, -0.3f, -0.7f).curve; });
+    expectLanesGiveTheFloat ("asymmetric bias point, lanes as bias and drive", [] (auto x)
+                             { return asymmetricTanhArguments (decltype (x) (0.1f), x * 30.0f, x, 0.2f).biasPoint; });
+    expectLanesGiveTheFloat ("onePoleStep", [] (auto x)
+                             { auto state = decltype (x) (0.25f); onePoleStep (state, x, 0.3f); return state; });
+    expectLanesGiveTheFloat ("onePoleStep, lanes as state", [] (auto x)
+                             { auto state = x; return onePoleStep (state, decltype (x) (0.5f), 0.3f); });
+    expectLanesGiveTheFloat ("envelopeStep", [] (auto x)
+                             { auto envelope = decltype (x) (0.4f); return envelopeStep (envelope, absolute (x), 0.2f, 0.9f); });
+    expectLanesGiveTheFloat ("envelopeStep, lanes as envelope", [] (auto x)
+                             { auto envelope = x; return envelopeStep (envelope, decltype (x) (0.4f), 0.2f, 0.9f); });
+    expectLanesGiveTheFloat ("lowGuardStep", [] (auto x)
+                             { auto low = decltype (x) (0.1f); return lowGuardStep (low, finiteOrZero (x), 0.01f, 0.45f) + low; });
+    expectLanesGiveTheFloat ("dcBlockStep", [] (auto x)
+                             { auto x1 = decltype (x) (0.2f), y1 = decltype (x) (-0.1f); return dcBlockStep (x1, y1, finiteOrZero (x), 0.995f); });
 }
 } // namespace

@@ -64,7 +64,7 @@ TEST (StatefulModeValues, SilenceStaysSilentWithoutBias)
         auto mode = entry.make();
         auto p = liveParameters();
         p.bias = 0.0f;
-        mode->prepare (makeSpec (48000.0, 1));
+        mode->prepare (makeProcessSpec (48000.0, 1));
         mode->setParameters (p);
 
         for (int i = 0; i < 256; ++i)
@@ -158,7 +158,7 @@ TEST (ClubHeatMode, DcBlockerLetsTheBiasOffsetDecay)
     p.bias = 0.5f;
     p.drive = 0.5f;
     p.character = 0.5f;
-    mode.prepare (makeSpec (44100.0, 1));
+    mode.prepare (makeProcessSpec (44100.0, 1));
     mode.setParameters (p);
 
     const auto first = mode.processSample (0.0f, 0);
@@ -228,7 +228,7 @@ TEST (BassForgeMode, WithoutSampleRateOnlyTheSubPasses)
     ModeParameters p;
     p.drive = 0.5f;
     p.sampleRate = 0.0;
-    mode.prepare (makeSpec (0.0, 1));
+    mode.prepare (makeProcessSpec (0.0, 1));
     mode.setParameters (p);
 
     EXPECT_EQ (fieldsOf (mode.getCoefficients()), std::vector<float> (5, 1.0f));

@@ -1,18 +1,12 @@
 #include "engine/dsp/DcBlocker.h"
 
-#include <cmath>
-
 namespace vlm::dsp
 {
 namespace
 {
     inline float blockOne (DcBlockerState& state, float coefficient, float sample) noexcept
     {
-        const auto x = std::isfinite (sample) ? sample : 0.0f;
-        const auto y = coefficient * state.y1 + (x - state.x1);
-        state.x1 = x;
-        state.y1 = y;
-        return y;
+        return dcBlockStep (state.x1, state.y1, finiteOrZero (sample), coefficient);
     }
 
     // Huge but finite samples can still overflow x - x1 or the feedback; a state

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/VectorMath.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -13,10 +15,21 @@ struct DcBlockerState
     float y1 = 0.0f;
 };
 
-// y = coefficient * y1 + (x - x1) on the channels that have a state; further
-// channels pass unfiltered. A non-finite sample enters as 0, and a memory that
-// huge finite samples overflowed starts again from rest at the end of the block,
-// so one bad sample from the host cannot leave it stuck for the rest of the
-// session; that block's output may hold non-finite samples.
+// One step of the DC blocker y = coefficient * y1 + (x - x1), with the memory
+// x1 and y1 of type V: float, or lanes in a mode's block loop.
+template <typename V>
+VLM_LANES_INLINE V dcBlockStep (V& x1, V& y1, V x, float coefficient) noexcept
+{
+    const V y = coefficient * y1 + (x - x1);
+    x1 = x;
+    y1 = y;
+    return y;
+}
+
+// The DC blocker on the channels that have a state; further channels pass
+// unfiltered. A non-finite sample enters as 0, and a memory that huge finite
+// samples overflowed starts again from rest at the end of the block, so one bad
+// sample from the host cannot leave it stuck for the rest of the session; that
+// block's output may hold non-finite samples.
 void applyDcBlocker (std::vector<DcBlockerState>& states, float coefficient, juce::AudioBuffer<float>& buffer) noexcept;
 } // namespace vlm::dsp

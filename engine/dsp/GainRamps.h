@@ -13,10 +13,4 @@ int rampStepsFor (double sampleRate, double seconds) noexcept;
 // Multiplies the buffer by the ramp. The ramp moves one step per sample period and
 // every channel gets the same gain at a sample, so automation keeps the stereo image.
 void applyRampedGain (GainRamp& gain, juce::AudioBuffer<float>& buffer) noexcept;
-
-// Clips every sample to +/- the ramped ceiling level (one ramp step per sample
-// period, shared by all channels) and returns the largest gain reduction in dB
-// that the clip caused, measured against that sample's ramped level; 0 when
-// nothing was clipped.
-float applyCeilingClip (GainRamp& ceiling, juce::AudioBuffer<float>& buffer) noexcept;
 } // namespace vlm::dsp

@@ -1,8 +1,8 @@
 #include "engine/dsp/Levels.h"
 
-#include <cmath>
+#include "engine/dsp/VectorMath.h"
 
-#include <emmintrin.h>
+#include <cmath>
 
 namespace vlm::dsp
 {
@@ -14,11 +14,10 @@ void measureLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& 
     // Eight running sums and four running maxima, so that the additions do not
     // wait on each other; the squares are exact in double, so only the sums'
     // rounding moves. A NaN sample leaves the peak alone, as in a plain loop.
-    auto maxima = _mm_setzero_ps();
-    __m128d sums[4] { _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd() };
+    F4 maxima = 0.0f;
+    D2 sums[4];
     auto tailMaximum = 0.0f;
     auto tailSum = 0.0;
-    const auto signBit = _mm_set1_ps (-0.0f);
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
@@ -27,15 +26,15 @@ void measureLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& 
 
         for (; i + 8 <= numSamples; i += 8)
         {
-            const auto a = _mm_loadu_ps (samples + i);
-            const auto b = _mm_loadu_ps (samples + i + 4);
-            maxima = _mm_max_ps (_mm_andnot_ps (signBit, a), maxima);
-            maxima = _mm_max_ps (_mm_andnot_ps (signBit, b), maxima);
+            const auto a = loadLanes (samples + i);
+            const auto b = loadLanes (samples + i + 4);
+            maxima = maximum (maxima, absolute (a));
+            maxima = maximum (maxima, absolute (b));
 
-            const __m128d parts[4] { _mm_cvtps_pd (a), _mm_cvtps_pd (_mm_movehl_ps (a, a)), _mm_cvtps_pd (b), _mm_cvtps_pd (_mm_movehl_ps (b, b)) };
+            const D2 parts[4] { widenLowerLanes (a), widenUpperLanes (a), widenLowerLanes (b), widenUpperLanes (b) };
 
             for (int k = 0; k < 4; ++k)
-                sums[k] = _mm_add_pd (sums[k], _mm_mul_pd (parts[k], parts[k]));
+                sums[k] = sums[k] + parts[k] * parts[k];
         }
 
         for (; i < numSamples; ++i)
@@ -46,10 +45,10 @@ void measureLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& 
         }
     }
 
-    alignas (16) float laneMaxima[4];
-    _mm_store_ps (laneMaxima, maxima);
-    alignas (16) double laneSums[2];
-    _mm_store_pd (laneSums, _mm_add_pd (_mm_add_pd (sums[0], sums[1]), _mm_add_pd (sums[2], sums[3])));
+    float laneMaxima[4];
+    storeLanes (laneMaxima, maxima);
+    double laneSums[2];
+    storeLanes (laneSums, (sums[0] + sums[1]) + (sums[2] + sums[3]));
 
     const auto count = static_cast<double> (numChannels) * static_cast<double> (numSamples);
     const auto sumOfSquares = (laneSums[0] + laneSums[1]) + tailSum;

@@ -25,9 +25,8 @@ int oversamplingIndexForChoice (int choice) noexcept
     return (choice == 1 || choice == 2) ? choice : 0;
 }
 
-void OversamplingPair::prepare (double newSampleRate, int newMaxBlockSize, int newNumChannels)
+void OversamplingPair::prepare (double, int newMaxBlockSize, int newNumChannels)
 {
-    sampleRate = newSampleRate;
     maxBlockSize = juce::jmax (newMaxBlockSize, 0);
     numChannels = juce::jmax (newNumChannels, 0);
 

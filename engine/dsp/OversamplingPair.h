@@ -26,8 +26,9 @@ public:
     OversamplingPair (const OversamplingPair&) = delete;
     OversamplingPair& operator= (const OversamplingPair&) = delete;
 
-    // Rebuilds both oversamplers for the host rate, block size and channel count.
-    // The active index is kept; the next block sets it.
+    // Rebuilds both oversamplers for the host's maximum block size and channel
+    // count; their half-band filters do not depend on the host rate, which is
+    // not kept. The active index is kept; the next block sets it.
     void prepare (double sampleRate, int maxBlockSize, int numChannels);
 
     // Switching to another index resets both oversamplers, so the filter history
@@ -69,7 +70,6 @@ public:
     }
 
 private:
-    double sampleRate = 44100.0;
     int maxBlockSize = 0;
     int numChannels = 0;
     int activeIndex = 0;

@@ -1,5 +1,6 @@
 #include "engine/dsp/SaturationEngine.h"
 
+#include "engine/dsp/CeilingClip.h"
 #include "engine/dsp/EngineChoices.h"
 #include "engine/dsp/Levels.h"
 
@@ -64,14 +65,14 @@ void SaturationEngine::prepare (double newSampleRate, int newMaxBlockSize, int n
 
     oversamplers.prepare (sampleRate, maxBlockSize, numChannels);
 
-    const juce::dsp::ProcessSpec spec { sampleRate,
-                                        static_cast<juce::uint32> (juce::jmax (maxBlockSize, 0)),
-                                        static_cast<juce::uint32> (juce::jmax (numChannels, 0)) };
-    steelClip.prepare (spec);
-    velmorLift.prepare (spec);
-    clubHeat.prepare (spec);
-    bassForge.prepare (spec);
-    tapeAlloy.prepare (spec);
+    const juce::dsp::ProcessSpec processSpec { sampleRate,
+                                               static_cast<juce::uint32> (juce::jmax (maxBlockSize, 0)),
+                                               static_cast<juce::uint32> (juce::jmax (numChannels, 0)) };
+    steelClip.prepare (processSpec);
+    velmorLift.prepare (processSpec);
+    clubHeat.prepare (processSpec);
+    bassForge.prepare (processSpec);
+    tapeAlloy.prepare (processSpec);
 
     reset();
 }

@@ -2,10 +2,10 @@
 
 namespace vlm::dsp
 {
-void SaturationMode::prepare (const juce::dsp::ProcessSpec& spec)
+void SaturationMode::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    params.sampleRate = spec.sampleRate;
-    params.numChannels = static_cast<std::int32_t> (spec.numChannels);
+    params.sampleRate = processSpec.sampleRate;
+    params.numChannels = static_cast<std::int32_t> (processSpec.numChannels);
 }
 
 void SaturationMode::setParameters (const ModeParameters& p)

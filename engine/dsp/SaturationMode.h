@@ -14,7 +14,7 @@ class SaturationMode
 public:
     virtual ~SaturationMode() = default;
 
-    virtual void prepare (const juce::dsp::ProcessSpec& spec);
+    virtual void prepare (const juce::dsp::ProcessSpec& processSpec);
     virtual void reset() = 0;
     virtual void setParameters (const ModeParameters& p);
     virtual void process (juce::AudioBuffer<float>& buffer);

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include <emmintrin.h>
 
-// Four single-precision lanes (SSE2, so plain x86-64) and the tanh and atan the
-// saturation curves need, for the modes' block loops (see StatefulMode.h and
-// SteelClipMode.h).
+// The one place that knows the instruction set: four single-precision lanes
+// (SSE2, so plain x86-64), two double-precision ones, and the tanh and atan the
+// saturation curves need, each with its scalar counterpart, so that one
+// template (ShapingPrimitives.h, the modes' chains) runs on float in the plain
+// path and on four lanes in the block loops. Another instruction set only has
+// to provide what this file provides.
 // The lane functions are small and sit inside per-sample loops: inlined, the
 // compiler can interleave independent ones (the shaper's several curves).
 #if defined(_MSC_VER)
@@ -20,11 +24,11 @@
 
 namespace vlm::dsp
 {
-// Four lanes. `guarded` says what finiteOrZero (VectorPrimitives.h) does to
-// them: F4 replaces NaN and infinity by 0 lane by lane, as the scalar
-// primitives do; FiniteF4 is for runs in which every value is known to be
-// finite, where that test would change nothing and is skipped. The operations
-// are friends, so that a float on either side converts to all four lanes.
+// Four lanes. `guarded` says what finiteOrZero does to them: F4 replaces NaN
+// and infinity by 0 lane by lane, as the float form does; FiniteF4 is for runs
+// in which every value is known to be finite, where that test would change
+// nothing and is skipped. The operations are friends, so that a float on
+// either side converts to all four lanes.
 template <bool guarded>
 struct BasicF4
 {
@@ -55,6 +59,12 @@ struct BasicF4
     friend BasicF4 minimum (BasicF4 a, BasicF4 b) noexcept { return _mm_min_ps (b.v, a.v); }
     friend BasicF4 maximum (BasicF4 a, BasicF4 b) noexcept { return _mm_max_ps (b.v, a.v); }
 
+    // Set where both masks are set.
+    friend BasicF4 bothOf (BasicF4 a, BasicF4 b) noexcept { return _mm_and_ps (a.v, b.v); }
+
+    // mask ? x : 0, lane by lane.
+    friend BasicF4 keepWhere (BasicF4 mask, BasicF4 x) noexcept { return _mm_and_ps (mask.v, x.v); }
+
     friend BasicF4 absolute (BasicF4 x) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v); }
 
     // -1 where x < 0, else +1.
@@ -71,8 +81,93 @@ struct BasicF4
 using F4 = BasicF4<true>;
 using FiniteF4 = BasicF4<false>;
 
-inline F4 loadLanes (const float* values) noexcept { return _mm_loadu_ps (values); }
-inline void storeLanes (float* values, F4 x) noexcept { _mm_storeu_ps (values, x.v); }
+inline F4 finiteOrZero (F4 x) noexcept
+{
+    return _mm_and_ps (isFinite (x).v, x.v);
+}
+
+// Known finite: the guard is the identity.
+inline FiniteF4 finiteOrZero (FiniteF4 x) noexcept
+{
+    return x;
+}
+
+template <typename L = F4>
+VLM_LANES_INLINE L loadLanes (const float* values) noexcept
+{
+    return _mm_loadu_ps (values);
+}
+
+template <bool guarded>
+VLM_LANES_INLINE void storeLanes (float* values, BasicF4<guarded> x) noexcept
+{
+    _mm_storeu_ps (values, x.v);
+}
+
+// The same from and to 16-byte aligned memory.
+template <typename L = F4>
+VLM_LANES_INLINE L loadAlignedLanes (const float* values) noexcept
+{
+    return _mm_load_ps (values);
+}
+
+template <bool guarded>
+VLM_LANES_INLINE void storeAlignedLanes (float* values, BasicF4<guarded> x) noexcept
+{
+    _mm_store_ps (values, x.v);
+}
+
+// The first count (1 or 2) lanes from and to memory; the other lanes load as 0.
+template <int count, typename L>
+VLM_LANES_INLINE L loadFirstLanes (const float* values) noexcept
+{
+    static_assert (count == 1 || count == 2);
+
+    if constexpr (count == 2)
+        return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (values));
+    else
+        return _mm_load_ss (values);
+}
+
+template <int count, bool guarded>
+VLM_LANES_INLINE void storeFirstLanes (float* values, BasicF4<guarded> x) noexcept
+{
+    static_assert (count == 1 || count == 2);
+
+    if constexpr (count == 2)
+        _mm_storel_pi (reinterpret_cast<__m64*> (values), x.v);
+    else
+        _mm_store_ss (values, x.v);
+}
+
+// { *first, *second, 0, 0 }: one sample of two channels side by side.
+template <typename L>
+VLM_LANES_INLINE L loadSideBySide (const float* first, const float* second) noexcept
+{
+    return _mm_unpacklo_ps (_mm_load_ss (first), _mm_load_ss (second));
+}
+
+// Two double-precision lanes, for sums that must not lose the low bits of
+// single-precision squares.
+struct D2
+{
+    D2()
+    noexcept
+        : v (_mm_setzero_pd()) {}
+    D2 (__m128d value)
+    noexcept
+        : v (value) {}
+
+    friend D2 operator+ (D2 a, D2 b) noexcept { return _mm_add_pd (a.v, b.v); }
+    friend D2 operator* (D2 a, D2 b) noexcept { return _mm_mul_pd (a.v, b.v); }
+
+    __m128d v;
+};
+
+// Lanes 0 and 1, or 2 and 3, widened to double.
+inline D2 widenLowerLanes (F4 x) noexcept { return _mm_cvtps_pd (x.v); }
+inline D2 widenUpperLanes (F4 x) noexcept { return _mm_cvtps_pd (_mm_movehl_ps (x.v, x.v)); }
+inline void storeLanes (double* values, D2 x) noexcept { _mm_storeu_pd (values, x.v); }
 
 // Whether every one of the values lies within +-bound (false for NaN).
 inline bool allWithin (const float* values, int count, float bound) noexcept
@@ -149,12 +244,42 @@ VLM_LANES_INLINE BasicF4<guarded> atanOf (BasicF4<guarded> x) noexcept
     return L (_mm_or_ps (y.v, sign));
 }
 
-// The scalar forms, so that one chain template serves the plain per-sample path
-// (float, the standard functions) and the block loops (F4).
+// The scalar forms, so that one template serves the plain per-sample path
+// (float, the standard functions) and the block loops (F4): a comparison gives
+// a bool where the lanes give a mask.
 inline bool isFinite (float x) noexcept { return std::isfinite (x); }
+inline bool lessThan (float a, float b) noexcept { return a < b; }
+inline bool lessOrEqual (float a, float b) noexcept { return a <= b; }
+inline bool greaterThan (float a, float b) noexcept { return a > b; }
+inline bool greaterOrEqual (float a, float b) noexcept { return a >= b; }
 inline float select (bool condition, float a, float b) noexcept { return condition ? a : b; }
-inline float minimum (float a, float b) noexcept { return std::min (a, b); }
+inline bool bothOf (bool a, bool b) noexcept { return a && b; }
+inline float keepWhere (bool condition, float x) noexcept { return condition ? x : 0.0f; }
 inline float absolute (float x) noexcept { return std::abs (x); }
+inline float signOf (float x) noexcept { return x < 0.0f ? -1.0f : 1.0f; }
 inline float tanhOf (float x) noexcept { return std::tanh (x); }
 inline float atanOf (float x) noexcept { return std::atan (x); }
+
+// std::min and std::max, for any arithmetic type.
+template <typename T, typename = std::enable_if_t<std::is_arithmetic_v<T>>>
+constexpr T minimum (T a, T b) noexcept
+{
+    return b < a ? b : a;
+}
+
+template <typename T, typename = std::enable_if_t<std::is_arithmetic_v<T>>>
+constexpr T maximum (T a, T b) noexcept
+{
+    return a < b ? b : a;
+}
+
+inline float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
+inline double finiteOrZero (double x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0;
+}
 } // namespace vlm::dsp

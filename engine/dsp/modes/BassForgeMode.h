@@ -16,16 +16,12 @@ struct BasicBassForgeState
     Value subEnvelope = 0.0f; // level of the sub band
 };
 
-using BassForgeChannelState = BasicBassForgeState<float>;
-
 // Mode 3: a band-split saturation for bass. The sub band passes almost clean;
 // the signal above it, with low-mid and body emphasised, is saturated,
 // tone-filtered and mixed back over the sub, ducked while the sub is strong.
 class BassForgeMode final : public StatefulMode<BassForgeMode, BasicBassForgeState>
 {
 public:
-    using ChannelState = BassForgeChannelState;
-
     struct Coefficients
     {
         float subCoefficient = 0.01f;
@@ -124,12 +120,7 @@ private:
         const auto& v = values;
         const V k = (1.0f - v.dynamics * clampTo (0.18f * f.envelope, V (0.0f), V (0.28f))) * v.driveFactor;
         const V u = f.shaperInput + v.bias;
-        const auto asymmetric = asymmetricTanhArguments (u, v.asymmetricDriveScale * k, V (v.asymmetricBias), v.asymmetry);
-        return coreAround (u,
-                           atanCeilingFromAtan (atanOf (ceilingCurveArgument (u, k, 1.0f)), 1.0f),
-                           tanhCeilingFromTanh (tanhOf (ceilingCurveArgument (u, V (v.tanhDrive), 1.0f)), 1.0f),
-                           tanhOf (asymmetric.curve) - tanhOf (asymmetric.biasPoint),
-                           atanCeilingFromAtan (atanOf (ceilingCurveArgument (V (v.bias), k, 1.0f)), 1.0f));
+        return core (u, k, shapeAtanCeiling (V (v.bias), k, 1.0f));
     }
 
     template <typename V>
@@ -149,22 +140,15 @@ private:
         return shapeSoftKnee (out, 1.05f, 0.08f);
     }
 
-    // biasCorrection is the arctangent curve's value at the bias point for this drive.
-    float core (float u, float k, float biasCorrection) const noexcept
-    {
-        const auto& v = values;
-        return coreAround (u,
-                           shapeAtanCeiling (u, k, 1.0f),
-                           shapeTanhCeiling (u, v.tanhDrive, 1.0f),
-                           shapeAsymmetricTanh (u, v.asymmetricDriveScale * k, v.asymmetricBias, v.asymmetry),
-                           biasCorrection);
-    }
-
-    // The core's blend once its four curves are known at u.
+    // The blend of four curves at u for the drive k; biasCorrection is the
+    // arctangent curve's value at the bias point for this drive.
     template <typename V>
-    V coreAround (V u, V atanCurve, V tanhCurve, V asymmetricCurve, V biasCorrection) const noexcept
+    VLM_LANES_INLINE V core (V u, V k, V biasCorrection) const noexcept
     {
         const auto& v = values;
+        const V atanCurve = shapeAtanCeiling (u, k, 1.0f);
+        const V tanhCurve = shapeTanhCeiling (u, V (v.tanhDrive), 1.0f);
+        const V asymmetricCurve = shapeAsymmetricTanh (u, v.asymmetricDriveScale * k, V (v.asymmetricBias), v.asymmetry);
         const V r = shapeRational (v.rationalDrive * u, v.rationalAmount);
         const V b1 = (tanhCurve - atanCurve) * v.tanhBlend + atanCurve;
         const V b2 = v.rationalBlend * (r - b1) + b1;

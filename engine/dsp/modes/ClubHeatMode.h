@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/DcBlocker.h"
 #include "engine/dsp/modes/StatefulMode.h"
 
 namespace vlm::dsp
@@ -15,8 +16,6 @@ struct BasicClubHeatState
     Value dcY1 = 0.0f; // DC blocker: previous output
 };
 
-using ClubHeatChannelState = BasicClubHeatState<float>;
-
 // Mode 2: a hot, asymmetric saturation. The bias offsets the curve and makes
 // its half-waves unequal, loud passages pull the drive back, a DC blocker
 // removes what the asymmetry adds, and a tone tilt around the shaper
@@ -24,8 +23,6 @@ using ClubHeatChannelState = BasicClubHeatState<float>;
 class ClubHeatMode final : public StatefulMode<ClubHeatMode, BasicClubHeatState>
 {
 public:
-    using ChannelState = ClubHeatChannelState;
-
     struct Coefficients
     {
         float toneCoefficient = 0.1f;
@@ -61,7 +58,7 @@ public:
 
         // Without filters the tilt becomes a level-dependent quadratic term.
         const auto e = std::abs (x) * (v.staticTilt * x) + x;
-        const auto c = core (e, v.driveFactor);
+        const auto c = coreAround (e, shapeAsymmetricTanh (e, v.driveFactor, v.offset, v.asymmetry));
         return shapeHardClip (shapeSoftKnee (c, 1.0f, v.knee), 1.1f);
     }
 
@@ -88,8 +85,7 @@ private:
     Front<V> front (V x, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
-        const V low = onePoleStep (s.low, x, coefficients.lowCoefficient);
-        const V e = low * v.lowGain + (x - low);
+        const V e = lowGuardStep (s.low, x, coefficients.lowCoefficient, v.lowGain);
         const V tl = onePoleStep (s.toneLowpass, e, coefficients.toneCoefficient);
         const V tilted = (e - tl) * v.tilt + e;
         const V envelope = envelopeStep (s.envelope, absolute (tilted), 0.12f, 0.996f);
@@ -103,18 +99,14 @@ private:
         const auto& v = values;
         const V duck = clampTo (0.2f * f.envelope, V (0.0f), V (0.28f));
         const V k = v.driveFactor * (1.0f - duck * v.dynamics);
-        const auto a = asymmetricTanhArguments (f.tilted, k, V (values.offset), values.asymmetry);
-        return coreAround (f.tilted, tanhOf (a.curve) - tanhOf (a.biasPoint));
+        return coreAround (f.tilted, shapeAsymmetricTanh (f.tilted, k, V (v.offset), v.asymmetry));
     }
 
     template <typename V>
     V back (V shaped, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
-        const V y = (shaped - s.dcX1) + 0.995f * s.dcY1;
-        s.dcX1 = shaped;
-        s.dcY1 = y;
-
+        const V y = dcBlockStep (s.dcX1, s.dcY1, shaped, 0.995f);
         const V clipped = shapeSoftKnee (y, 1.0f, v.knee);
         const V post = onePoleStep (s.post, clipped, coefficients.toneCoefficient);
         return clipped - (clipped - post) * v.darkening;
@@ -124,12 +116,6 @@ private:
     V finish (V, V darkened, const Front<V>&) const noexcept
     {
         return shapeHardClip (darkened, 1.1f);
-    }
-
-    float core (float x, float drive) const noexcept
-    {
-        const auto& v = values;
-        return coreAround (x, shapeAsymmetricTanh (x, drive, v.offset, v.asymmetry));
     }
 
     // The rest of the core once its asymmetric tanh curve is known at x.

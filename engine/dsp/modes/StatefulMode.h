@@ -2,7 +2,6 @@
 
 #include "engine/dsp/SaturationMode.h"
 #include "engine/dsp/ShapingPrimitives.h"
-#include "engine/dsp/VectorPrimitives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,10 +43,10 @@ public:
     template <typename V>
     using LaneState = BasicState<V>;
 
-    void prepare (const juce::dsp::ProcessSpec& spec) final
+    void prepare (const juce::dsp::ProcessSpec& processSpec) final
     {
-        SaturationMode::prepare (spec);
-        channelStates.assign (spec.numChannels, ChannelState {});
+        SaturationMode::prepare (processSpec);
+        channelStates.assign (processSpec.numChannels, ChannelState {});
     }
 
     void reset() final
@@ -223,12 +222,12 @@ private:
             std::memcpy (fields, &front, sizeof (Front));
 
             for (size_t field = 0; field < frontFields; ++field)
-                storeEntry<numChannels> (fronts[field] + numChannels * i, fields[field]);
+                storeFirstLanes<numChannels> (fronts[field] + numChannels * i, fields[field]);
         }
 
         // The last group of four may reach past the entries: give it zeros.
         for (size_t field = 0; field < frontFields; ++field)
-            _mm_storeu_ps (fronts[field] + entries, _mm_setzero_ps());
+            storeLanes (fronts[field] + entries, L (0.0f));
 
         // The front of the four entries from j on.
         const auto frontOfFour = [&fronts] (int j)
@@ -236,7 +235,7 @@ private:
             L fields[frontFields];
 
             for (size_t field = 0; field < frontFields; ++field)
-                fields[field] = _mm_load_ps (fronts[field] + j);
+                fields[field] = loadAlignedLanes<L> (fronts[field] + j);
 
             Front front;
             std::memcpy (&front, fields, sizeof (Front));
@@ -244,21 +243,21 @@ private:
         };
 
         for (int j = 0; j < entries; j += 4)
-            _mm_store_ps (shaped + j, self().shaper (frontOfFour (j)).v);
+            storeAlignedLanes (shaped + j, self().shaper (frontOfFour (j)));
 
         alignas (16) float filtered[2 * chunkLength + 4];
 
         for (int i = 0; i < length; ++i)
-            storeEntry<numChannels> (filtered + numChannels * i, self().back (loadEntry<numChannels, L> (shaped + numChannels * i), lanes));
+            storeFirstLanes<numChannels> (filtered + numChannels * i, self().back (loadFirstLanes<numChannels, L> (shaped + numChannels * i), lanes));
 
-        _mm_storeu_ps (filtered + entries, _mm_setzero_ps());
+        storeLanes (filtered + entries, L (0.0f));
 
         // The results go to a local array first: stores into the host's buffer
         // could alias the mode's values and would make the loop reload them.
         alignas (16) float results[2 * chunkLength + 4];
 
         for (int j = 0; j < entries; j += 4)
-            _mm_store_ps (results + j, self().finish (L (_mm_load_ps (shaped + j)), L (_mm_load_ps (filtered + j)), frontOfFour (j)).v);
+            storeAlignedLanes (results + j, self().finish (loadAlignedLanes<L> (shaped + j), loadAlignedLanes<L> (filtered + j), frontOfFour (j)));
 
         if constexpr (numChannels == 2)
         {
@@ -274,32 +273,14 @@ private:
         }
     }
 
+    // One sample of every channel, side by side in the first lanes.
     template <int numChannels, typename L>
     static L loadInput (const float* left, const float* right) noexcept
     {
         if constexpr (numChannels == 2)
-            return _mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right));
+            return loadSideBySide<L> (left, right);
         else
-            return _mm_load_ss (left);
-    }
-
-    // One sample's entry: the first numChannels lanes.
-    template <int numChannels, typename L>
-    static void storeEntry (float* destination, L value) noexcept
-    {
-        if constexpr (numChannels == 2)
-            _mm_storel_pi (reinterpret_cast<__m64*> (destination), value.v);
-        else
-            _mm_store_ss (destination, value.v);
-    }
-
-    template <int numChannels, typename L>
-    static L loadEntry (const float* source) noexcept
-    {
-        if constexpr (numChannels == 2)
-            return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (source));
-        else
-            return _mm_load_ss (source);
+            return loadFirstLanes<1, L> (left);
     }
 
     static constexpr size_t fieldCount = sizeof (ChannelState) / sizeof (float);
@@ -323,7 +304,7 @@ private:
         F4 packed[fieldCount];
 
         for (size_t field = 0; field < fieldCount; ++field)
-            packed[field] = _mm_load_ps (fields[field]);
+            packed[field] = loadAlignedLanes (fields[field]);
 
         Lanes lanes;
         std::memcpy (&lanes, packed, sizeof (Lanes));
@@ -337,7 +318,7 @@ private:
         alignas (16) float fields[fieldCount][4];
 
         for (size_t field = 0; field < fieldCount; ++field)
-            _mm_store_ps (fields[field], packed[field].v);
+            storeAlignedLanes (fields[field], packed[field]);
 
         for (int lane = 0; lane < numLanes; ++lane)
         {

@@ -2,7 +2,6 @@
 
 #include "engine/dsp/SaturationMode.h"
 #include "engine/dsp/ShapingPrimitives.h"
-#include "engine/dsp/VectorPrimitives.h"
 
 #include <algorithm>
 
@@ -71,7 +70,7 @@ public:
         const auto finite = isFinite (x);
         const V u = select (finite, v.driveGain * x, V (0.0f));
         const V m = shapeSoftKnee (u, v.threshold, v.knee);
-        const V o = atanCeilingFromAtan (atanOf (ceilingCurveArgument (u, V (v.arcDrive), v.threshold)), v.threshold);
+        const V o = shapeAtanCeiling (u, V (v.arcDrive), v.threshold);
         const V y = ((o - m) * v.drive * v.arcBlend + m) / v.divisor;
         return select (finite, shapeHardClip (y, v.limit), V (0.0f));
     }

@@ -15,16 +15,12 @@ struct BasicTapeAlloyState
     Value post = 0.0f; // tone lowpass of the saturated signal
 };
 
-using TapeAlloyChannelState = BasicTapeAlloyState<float>;
-
 // Mode 4: a tape-like saturation. A head bump lifts the low end, a short smear
 // thickens the signal, the tanh curve's input is compressed by its own
 // envelope, and a tone lowpass after the shaper rolls off the top.
 class TapeAlloyMode final : public StatefulMode<TapeAlloyMode, BasicTapeAlloyState>
 {
 public:
-    using ChannelState = TapeAlloyChannelState;
-
     struct Coefficients
     {
         float lowCoefficient = 1.0f;
@@ -107,9 +103,8 @@ private:
         const auto& v = values;
         const auto& c = coefficients;
 
-        const V low = onePoleStep (st.low, x, c.lowCoefficient);
-        const V f = (x - low) + low * v.lowGain;
-        const V bumpBand = onePoleStep (st.bump, f, c.bumpCoefficient) - low;
+        const V f = lowGuardStep (st.low, x, c.lowCoefficient, v.lowGain);
+        const V bumpBand = onePoleStep (st.bump, f, c.bumpCoefficient) - st.low;
         const V tl = onePoleStep (st.toneLowpass, f, c.toneCoefficient);
         const V s = v.presence * (f - tl) + f + v.bumpWeight * bumpBand;
 
@@ -127,13 +122,12 @@ private:
         const auto& v = values;
         // The level compresses the tanh curve's input.
         const V p = 1.0f / (f.envelope * v.dynamics * v.compression + 1.0f);
-        const V t = tanhCeilingFromTanh (tanhOf (ceilingCurveArgument (p * f.r, V (v.driveFactor), 1.0f)), 1.0f);
-        const V a = atanCeilingFromAtan (atanOf (ceilingCurveArgument (f.r, V (v.atanDrive), 1.0f)), 1.0f);
+        const V t = shapeTanhCeiling (p * f.r, V (v.driveFactor), 1.0f);
+        const V a = shapeAtanCeiling (f.r, V (v.atanDrive), 1.0f);
         const V rat = shapeRational (v.rationalDrive * f.r, v.rationalAmount);
 
         // The smear also shifts the asymmetric curve's bias point.
-        const auto asymmetric = asymmetricTanhArguments (f.r, V (v.asymmetricDrive), v.character * f.m * 0.035f + v.bias, v.asymmetry);
-        const V asym = tanhOf (asymmetric.curve) - tanhOf (asymmetric.biasPoint);
+        const V asym = shapeAsymmetricTanh (f.r, V (v.asymmetricDrive), v.character * f.m * 0.035f + v.bias, v.asymmetry);
 
         const V b1 = v.atanBlend * (a - t) + t;
         const V b2 = (rat - b1) * v.drive * v.rationalBlend + b1;

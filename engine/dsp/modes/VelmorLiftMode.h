@@ -13,8 +13,6 @@ struct BasicVelmorLiftState
     Value envelope = 0.0f; // level of the emphasised input
 };
 
-using VelmorLiftChannelState = BasicVelmorLiftState<float>;
-
 // Mode 1: a smooth saturation whose drive follows the programme level. The
 // guarded low band is attenuated first, the top is emphasised before the
 // shaper and de-emphasised after it, and the shaper blends tanh, arctangent,
@@ -22,8 +20,6 @@ using VelmorLiftChannelState = BasicVelmorLiftState<float>;
 class VelmorLiftMode final : public StatefulMode<VelmorLiftMode, BasicVelmorLiftState>
 {
 public:
-    using ChannelState = VelmorLiftChannelState;
-
     struct Coefficients
     {
         float lowCoefficient = 1.0f;
@@ -54,6 +50,7 @@ public:
 
     VelmorLiftMode();
 
+    // The input's own level stands in for the envelope and the input for the low band.
     float shape (float x) override
     {
         x = finiteOrZero (x);
@@ -84,26 +81,17 @@ private:
     Front<V> front (V x, LaneState<V>& s) const noexcept
     {
         const auto& v = values;
-        const V low = onePoleStep (s.low, x, coefficients.lowCoefficient);
-        const V u = low * v.lowGain + (x - low);
+        const V u = lowGuardStep (s.low, x, coefficients.lowCoefficient, v.lowGain);
         const V pre = onePoleStep (s.pre, u, coefficients.toneCoefficient);
         const V lifted = v.emphasis * (u - pre) + u;
         const V envelope = envelopeStep (s.envelope, absolute (lifted), 0.18f, 0.9975f);
-        return { lifted, envelope, low };
+        return { lifted, envelope, s.low };
     }
 
-    // saturate, from the biased input on: the tanh/atan blend at the input
-    // minus the blend at the bias point, then the rational and cubic terms.
     template <typename V>
     V shaper (const Front<V>& f) const noexcept
     {
-        const auto& v = values;
-        const V k = shaperDrive (f.envelope, f.low);
-        const V xb = v.bias + finiteOrZero (f.lifted);
-        const V atInput = ceilingCurveArgument (xb, k, 1.0f);
-        const V atBias = ceilingCurveArgument (V (v.bias), k, 1.0f);
-        const V core = blendFrom (tanhOf (atInput), atanOf (atInput)) - blendFrom (tanhOf (atBias), atanOf (atBias));
-        return saturateAround (xb, core);
+        return saturate (f.lifted, f.envelope, f.low);
     }
 
     template <typename V>
@@ -131,39 +119,26 @@ private:
         return (v.quietBoost * (1.0f - eFull) + 1.0f) * v.driveFactor * (1.0f - eDuck * v.dynamics) * lowDuck;
     }
 
-    // The tanh/atan blend of the shaper from tanh and atan of its argument.
+    // The tanh and arctangent ceiling curves at x, blended by amount.
     template <typename V>
-    V blendFrom (V tanhOfArgument, V atanOfArgument) const noexcept
+    static V blendTanhAtan (V x, SameAs<V> drive, float amount) noexcept
     {
-        const V t = tanhCeilingFromTanh (tanhOfArgument, 1.0f);
-        const V a = atanCeilingFromAtan (atanOfArgument, 1.0f);
-        return t + (a - t) * clamp01 (values.blend);
-    }
-
-    static float blendTanhAtan (float x, float drive, float amount) noexcept
-    {
-        const auto t = shapeTanhCeiling (x, drive, 1.0f);
-        const auto a = shapeAtanCeiling (x, drive, 1.0f);
+        const V t = shapeTanhCeiling (x, drive, 1.0f);
+        const V a = shapeAtanCeiling (x, drive, 1.0f);
         return t + (a - t) * clamp01 (amount);
     }
 
-    float saturate (float x, float envelope, float low) const noexcept
+    // The curve after the filters: the tanh/atan blend at the biased input
+    // minus the blend at the bias point, then the rational and cubic terms.
+    template <typename V>
+    V saturate (V x, V envelope, V low) const noexcept
     {
         const auto& v = values;
         x = finiteOrZero (x);
 
-        const auto k = shaperDrive (envelope, low);
-        const auto xb = v.bias + x;
-        const auto core = blendTanhAtan (xb, k, v.blend) - blendTanhAtan (v.bias, k, v.blend);
-        return saturateAround (xb, core);
-    }
-
-    // The rest of the shaper once the blend core (already free of the bias
-    // offset) is known at the biased input xb.
-    template <typename V>
-    V saturateAround (V xb, V core) const noexcept
-    {
-        const auto& v = values;
+        const V k = shaperDrive (envelope, low);
+        const V xb = v.bias + x;
+        const V core = blendTanhAtan (xb, k, v.blend) - blendTanhAtan (V (v.bias), k, v.blend);
         const V rat = shapeRational (v.rationalDrive * xb, v.rationalAmount);
         const V cub = shapeCubic (v.cubicDrive * xb);
         const V m = (cub - core) * v.character * 0.26f + core;
