@@ -106,7 +106,7 @@ int VelmorDeckShaverAudioProcessor::getNumPrograms()
 
 int VelmorDeckShaverAudioProcessor::getCurrentProgram()
 {
-    return juce::jmax (0, slots.getCurrentProgram());
+    return juce::jmax (0, slots.getCurrentPreset());
 }
 
 void VelmorDeckShaverAudioProcessor::setCurrentProgram (int index)

@@ -61,10 +61,10 @@ public:
     bool canRedo();
     void beginUndoTransaction();
     void applyInitState();
-    int getActiveSnapshot() const noexcept { return slots.getActiveSlot(); }
+    int getActiveSnapshot() const noexcept { return slots.getActiveSnapshot(); }
     // The factory program last applied, or -1 when the sound came from
     // elsewhere (Init, a restored state); getCurrentProgram shows -1 as 0.
-    int getCurrentPresetIndex() const noexcept { return slots.getCurrentProgram(); }
+    int getCurrentPresetIndex() const noexcept { return slots.getCurrentPreset(); }
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     dsp::MeterLevels& getMeterLevels() noexcept { return engine.meters; }

@@ -7,26 +7,40 @@ ProgramSlots::ProgramSlots (juce::AudioProcessorValueTreeState& s, juce::UndoMan
 {
 }
 
-void ProgramSlots::resetSlots()
+void ProgramSlots::resetSnapshots()
 {
     const auto current = state.copyState();
-    slots[0] = current.createCopy();
-    slots[1] = current.createCopy();
-    activeSlot = 0;
+    snapshotA = current.createCopy();
+    snapshotB = current.createCopy();
+    activeSnapshot = 0;
+}
+
+juce::ValueTree& ProgramSlots::getActiveSnapshotTree() noexcept
+{
+    return activeSnapshot.load() == 0 ? snapshotA : snapshotB;
+}
+
+void ProgramSlots::storeActiveSnapshot()
+{
+    getActiveSnapshotTree() = state.copyState();
+}
+
+void ProgramSlots::recallActiveSnapshot()
+{
+    if (const auto& tree = getActiveSnapshotTree(); tree.isValid())
+        state.replaceState (tree.createCopy());
 }
 
 void ProgramSlots::selectSlot (int slot)
 {
     const juce::ScopedLock lock (mutex);
 
-    if (slot < 0 || slot > 1 || activeSlot == slot)
+    if (slot < 0 || slot > 1 || activeSnapshot == slot)
         return;
 
-    slots[activeSlot.load()] = state.copyState();
-    activeSlot = slot;
-
-    if (slots[slot].isValid())
-        state.replaceState (slots[slot].createCopy());
+    storeActiveSnapshot();
+    activeSnapshot = slot;
+    recallActiveSnapshot();
 }
 
 void ProgramSlots::undo()

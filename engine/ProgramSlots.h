@@ -23,8 +23,8 @@ public:
     {
         const juce::ScopedLock lock (mutex);
         change();
-        currentProgram = program;
-        resetSlots();
+        currentPreset = program;
+        resetSnapshots();
     }
 
     // Switches to slot 0 (A) or 1 (B), keeping the values of the slot left.
@@ -40,19 +40,24 @@ public:
     // A copy of the parameter state, for saving.
     juce::ValueTree copyState();
 
-    int getActiveSlot() const noexcept { return activeSlot.load(); }
-    int getCurrentProgram() const noexcept { return currentProgram.load(); }
+    int getActiveSnapshot() const noexcept { return activeSnapshot.load(); }
+    int getCurrentPreset() const noexcept { return currentPreset.load(); }
 
 private:
-    void resetSlots();
+    // Both slots from the current parameter state, slot A active.
+    void resetSnapshots();
+    void storeActiveSnapshot();
+    void recallActiveSnapshot();
+    juce::ValueTree& getActiveSnapshotTree() noexcept;
 
     juce::AudioProcessorValueTreeState& state;
     juce::UndoManager& undoManager;
     // Recursive, so that a listener that calls back in from a change cannot lock itself out.
     juce::CriticalSection mutex;
-    juce::ValueTree slots[2];
+    juce::ValueTree snapshotA;
+    juce::ValueTree snapshotB;
     // Atomic so that the host and the editor can ask without the lock.
-    std::atomic<int> activeSlot { 0 };
-    std::atomic<int> currentProgram { -1 };
+    std::atomic<int> activeSnapshot { 0 };
+    std::atomic<int> currentPreset { -1 };
 };
 } // namespace vlm
