@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing. As root this runs apt-get
-# non-interactively; otherwise it prints the one command to run and fails.
+# Installs the Debian packages that are missing from a list (tools/packages.txt
+# unless another list is given). As root this runs apt-get non-interactively;
+# otherwise it prints the one command to run and fails.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -v '^#' "$here/packages.txt" | sed '/^\s*$/d')
+mapfile -t wanted < <(grep -v '^#' "${1:-$here/packages.txt}" | sed '/^\s*$/d')
 
 missing=()
 for package in "${wanted[@]}"; do

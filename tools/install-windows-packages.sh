@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what the Windows cross build needs: the packages in
+# tools/windows-packages.txt and, because the image libraries are built from
+# Debian's own source packages, a deb-src entry for the Debian archives when apt
+# knows no sources yet. As root this runs non-interactively; otherwise it says
+# what to run and fails.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$here/install-packages.sh" "$here/windows-packages.txt"
+
+if apt-cache showsrc libpng1.6 2> /dev/null | grep '^Version:' > /dev/null; then
+    exit 0
+fi
+
+sources=/etc/apt/sources.list.d/debian-sources.sources
+if [ "$(id -u)" -ne 0 ]; then
+    echo "apt knows no Debian source packages. Run this command as root once:" >&2
+    echo "  $here/install-windows-packages.sh" >&2
+    exit 1
+fi
+
+codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+cat > "$sources" << SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename $codename-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $codename-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+echo "Added $sources"
+apt-get update -qq
