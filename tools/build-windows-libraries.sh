@@ -11,7 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="$root/build-windows/libraries"
 prefix="$work/prefix"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
-jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-3}"
+jobs="$("$root/tools/build-jobs.sh")"
 
 mkdir -p "$work/src"
 
@@ -56,7 +56,7 @@ build_library() # source tree, name, library target, cmake options...
     shift 3
     cmake -S "$source" -B "$work/build/$name" -G Ninja -Wno-dev \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" > "$work/build-$name.log"
-    cmake --build "$work/build/$name" -j "$jobs" --target "$target" >> "$work/build-$name.log"
+    cmake --build "$work/build/$name" --parallel "$jobs" --target "$target" >> "$work/build-$name.log"
 }
 
 # Only the static libraries and their headers: the tools and tests of both

@@ -16,10 +16,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVSR_WINDOWS_PREFIX="$root/build-windows/libraries/prefix" \
     -DVSR_BUILD_TESTS=ON -DVSR_BUILD_BENCHMARKS=OFF
 
+jobs="$("$root/tools/build-jobs.sh")"
 if [ "${1:-}" = "--tests" ]; then
-    cmake --build "$build"
+    cmake --build "$build" --parallel "$jobs"
 else
-    cmake --build "$build" --target VelmorShaverRyn_VST3 VelmorShaverRyn_CLAP
+    cmake --build "$build" --parallel "$jobs" --target VelmorShaverRyn_VST3 VelmorShaverRyn_CLAP
 fi
 
 artefacts="$build/plugin/VelmorShaverRyn_artefacts/Release"

@@ -2,8 +2,8 @@
 # Installs what the Windows cross build needs: the packages in
 # tools/windows-packages.txt and, because the image libraries are built from
 # Debian's own source packages, a deb-src entry for the Debian archives when apt
-# knows no sources yet. As root this runs non-interactively; otherwise it says
-# what to run and fails.
+# knows no sources yet. Directly as root, through sudo otherwise; without sudo
+# it says what to run as root and fails.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -14,14 +14,18 @@ if apt-cache showsrc libpng1.6 2> /dev/null | grep '^Version:' > /dev/null; then
 fi
 
 sources=/etc/apt/sources.list.d/debian-sources.sources
+as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-    echo "apt knows no Debian source packages. Run this command as root once:" >&2
-    echo "  $here/install-windows-packages.sh" >&2
-    exit 1
+    if ! command -v sudo > /dev/null 2>&1; then
+        echo "apt knows no Debian source packages. Run this command as root once:" >&2
+        echo "  $here/install-windows-packages.sh" >&2
+        exit 1
+    fi
+    as_root=(sudo)
 fi
 
 codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-cat > "$sources" << SOURCES
+"${as_root[@]}" tee "$sources" > /dev/null << SOURCES
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: $codename $codename-updates
@@ -35,4 +39,4 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
 echo "Added $sources"
-apt-get update -qq
+"${as_root[@]}" apt-get update -qq

@@ -22,4 +22,4 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
     touch "$WINEPREFIX/.ready"
 fi
 
-ctest --test-dir "$root/build-windows/cmake" --output-on-failure -j "${CMAKE_BUILD_PARALLEL_LEVEL:-3}"
+ctest --test-dir "$root/build-windows/cmake" --output-on-failure -j "$("$root/tools/build-jobs.sh")"

@@ -14,6 +14,31 @@ namespace
     const float initialCeilingGain = std::pow (10.0f, -0.015f);
 
     constexpr double parameterTimeConstantSeconds = 0.03;
+
+    // A pass over the block, only taken once a level says something overflowed.
+    void zeroNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            auto* samples = buffer.getWritePointer (channel);
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        }
+    }
+
+    // An oversampler whose filter memory overflowed gives nothing but infinity
+    // and NaN from then on, so its block's last samples tell.
+    bool lastSamplesFinite (const juce::AudioBuffer<float>& buffer) noexcept
+    {
+        const auto last = buffer.getNumSamples() - 1;
+
+        for (int channel = 0; last >= 0 && channel < buffer.getNumChannels(); ++channel)
+            if (! std::isfinite (buffer.getSample (channel, last)))
+                return false;
+
+        return true;
+    }
 } // namespace
 
 void SaturationEngine::prepare (double newSampleRate, int newMaxBlockSize, int newNumChannels)
@@ -64,7 +89,7 @@ void SaturationEngine::reset()
 
     autoGainState.reset();
 
-    storeMeters (0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    storeMeters ({});
 
     oversamplers.reset();
 
@@ -79,12 +104,57 @@ void SaturationEngine::reset()
 
 void SaturationEngine::process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings)
 {
+    const auto numSamples = buffer.getNumSamples();
+    const auto usedChannels = juce::jmin (buffer.getNumChannels(), numChannels);
+
+    // No filter state, dry copy or oversampler channel exists for a channel past
+    // the prepared ones: it comes out silent instead of reaching past them.
+    for (int channel = usedChannels; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (usedChannels == buffer.getNumChannels() && (numSamples <= maxBlockSize || maxBlockSize <= 0))
+    {
+        storeMeters (processSlice (buffer, settings));
+        return;
+    }
+
+    // A host that sends more than it promised in prepare: slices of the prepared
+    // size, each a view on the host's channels, so nothing is copied or allocated.
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto sliceLength = maxBlockSize > 0 ? maxBlockSize : numSamples;
+    BlockLevels total;
+    auto inputSquares = 0.0, outputSquares = 0.0;
+
+    for (int start = 0; start < numSamples; start += sliceLength)
+    {
+        const auto length = juce::jmin (sliceLength, numSamples - start);
+        juce::AudioBuffer<float> slice (channels, usedChannels, start, length);
+        const auto levels = processSlice (slice, settings);
+
+        total.inputPeak = juce::jmax (total.inputPeak, levels.inputPeak);
+        total.outputPeak = juce::jmax (total.outputPeak, levels.outputPeak);
+        total.gainReductionDb = juce::jmax (total.gainReductionDb, levels.gainReductionDb);
+        total.autoGainDb = levels.autoGainDb;
+        inputSquares += static_cast<double> (levels.inputRms) * levels.inputRms * length;
+        outputSquares += static_cast<double> (levels.outputRms) * levels.outputRms * length;
+    }
+
+    if (numSamples > 0)
+    {
+        total.inputRms = static_cast<float> (std::sqrt (inputSquares / numSamples));
+        total.outputRms = static_cast<float> (std::sqrt (outputSquares / numSamples));
+    }
+
+    storeMeters (total);
+}
+
+SaturationEngine::BlockLevels SaturationEngine::processSlice (juce::AudioBuffer<float>& buffer, const EngineSettings& settings)
+{
     if (settings.bypass)
     {
         float peak = 0.0f, rms = 0.0f;
         measureLevels (buffer, peak, rms);
-        storeMeters (peak, peak, rms, rms, 0.0f, 0.0f);
-        return;
+        return { peak, peak, rms, rms, 0.0f, 0.0f };
     }
 
     inputGain.setTargetValue (juce::Decibels::decibelsToGain (settings.inputDb));
@@ -107,16 +177,29 @@ void SaturationEngine::process (juce::AudioBuffer<float>& buffer, const EngineSe
     float inputPeak = 0.0f, inputRms = 0.0f;
     measureLevels (buffer, inputPeak, inputRms);
 
+    // Huge finite samples can overflow the DC blocker: those samples go silent
+    // before they reach the dry copy and the mode.
+    if (! std::isfinite (inputRms))
+    {
+        zeroNonFiniteSamples (buffer);
+        measureLevels (buffer, inputPeak, inputRms);
+    }
+
     dryWetMixer.storeDry (buffer);
 
     oversamplers.setActiveIndex (oversamplingIndexForChoice (settings.oversampling));
 
     const auto mode = settings.mode;
-    const auto ranOversampled = oversamplers.process (buffer, [this, mode] (juce::AudioBuffer<float>& upsampled)
-                                                      { processWithMode (mode, upsampled); });
+    auto oversamplerOverflowed = false;
+    const auto ranOversampled = oversamplers.process (buffer, [this, mode, &oversamplerOverflowed] (juce::AudioBuffer<float>& upsampled)
+                                                      {
+                                                          oversamplerOverflowed = ! lastSamplesFinite (upsampled);
+                                                          processWithMode (mode, upsampled); });
 
     if (! ranOversampled)
         processWithMode (mode, buffer);
+
+    modeForIndex (mode).clearNonFiniteState();
 
     // The wet level only steers the automatic gain: no pass over the block without it.
     auto wetRms = 0.0f;
@@ -148,9 +231,18 @@ void SaturationEngine::process (juce::AudioBuffer<float>& buffer, const EngineSe
     float outputPeak = 0.0f, outputRms = 0.0f;
     measureLevels (buffer, outputPeak, outputRms);
 
+    // Something on the way overflowed: the oversamplers start again from rest
+    // rather than keep an infinite memory, and no such sample leaves.
+    if (oversamplerOverflowed || ! std::isfinite (outputRms))
+    {
+        oversamplers.reset();
+        zeroNonFiniteSamples (buffer);
+        measureLevels (buffer, outputPeak, outputRms);
+    }
+
     const auto gainReductionDb = applyCeilingClip (ceilingGain, buffer);
 
-    storeMeters (inputPeak, outputPeak, inputRms, outputRms, gainReductionDb, autoGainDb);
+    return { inputPeak, outputPeak, inputRms, outputRms, gainReductionDb, autoGainDb };
 }
 
 const SaturationMode& SaturationEngine::getMode (int index) const noexcept
@@ -236,13 +328,13 @@ void SaturationEngine::processWithMode (int index, juce::AudioBuffer<float>& buf
     }
 }
 
-void SaturationEngine::storeMeters (float inputPeak, float outputPeak, float inputRms, float outputRms, float gainReductionDb, float autoGainDb) noexcept
+void SaturationEngine::storeMeters (const BlockLevels& levels) noexcept
 {
-    meters.inputPeak.store (inputPeak, std::memory_order_relaxed);
-    meters.outputPeak.store (outputPeak, std::memory_order_relaxed);
-    meters.inputRms.store (inputRms, std::memory_order_relaxed);
-    meters.outputRms.store (outputRms, std::memory_order_relaxed);
-    meters.gainReductionDb.store (gainReductionDb, std::memory_order_relaxed);
-    meters.autoGainDb.store (autoGainDb, std::memory_order_relaxed);
+    meters.inputPeak.store (levels.inputPeak, std::memory_order_relaxed);
+    meters.outputPeak.store (levels.outputPeak, std::memory_order_relaxed);
+    meters.inputRms.store (levels.inputRms, std::memory_order_relaxed);
+    meters.outputRms.store (levels.outputRms, std::memory_order_relaxed);
+    meters.gainReductionDb.store (levels.gainReductionDb, std::memory_order_relaxed);
+    meters.autoGainDb.store (levels.autoGainDb, std::memory_order_relaxed);
 }
 } // namespace vlm::dsp
