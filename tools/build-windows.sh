@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds both modules for 64-bit Windows with MinGW-w64 into
-# build-windows/: installs what is missing first (as root; otherwise it says
-# what to run), then builds the static image libraries and the modules.
-# With --tests it builds the test programs too (tools/run-windows-tests.sh).
+# build-windows/: installs what is missing first, then builds the static image
+# libraries and the modules, and checks under wine that each module exports
+# only its entry points and needs only DLLs that Windows ships. With --tests it
+# builds every test program instead and leaves running them to
+# tools/run-windows-tests.sh.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +22,8 @@ jobs="$("$root/tools/build-jobs.sh")"
 if [ "${1:-}" = "--tests" ]; then
     cmake --build "$build" --parallel "$jobs"
 else
-    cmake --build "$build" --parallel "$jobs" --target VelmorShaverRyn_VST3 VelmorShaverRyn_CLAP
+    cmake --build "$build" --parallel "$jobs" --target VelmorShaverRyn_VST3 VelmorShaverRyn_CLAP WindowsModuleFilesTest
+    "$root/tools/with-wine.sh" ctest --test-dir "$build" --output-on-failure -R '^Formats/WindowsModuleFile\.'
 fi
 
 artefacts="$build/plugin/VelmorShaverRyn_artefacts/Release"
