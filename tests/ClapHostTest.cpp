@@ -1,7 +1,9 @@
-// Loads the built CLAP module with dlopen and drives it as a CLAP host would.
+// Loads the built CLAP module and drives it as a CLAP host would.
 
 #include "clap/ClapTestHost.h"
+#if ! defined(_WIN32)
 #include "clap/X11Parent.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ using namespace vlm::clap::testing;
 namespace
 {
 constexpr const char* pluginId = "com.velmoraudio.velmor-shaver-ryn-demo";
+constexpr double pi = 3.14159265358979323846; // M_PI is not standard C++ (MinGW leaves it out)
 
 double valueOf (const HostedPlugin& p, Id id)
 {
@@ -107,7 +110,7 @@ public:
     // and with expectUnchanged that the output is the input bit for bit.
     float run (std::uint32_t frames, const InputEventList& events, double& phase, OutputEventRecorder& out, bool expectUnchanged = false)
     {
-        for (std::uint32_t i = 0; i < frames; ++i, phase += 2.0 * M_PI * 440.0 / 48000.0)
+        for (std::uint32_t i = 0; i < frames; ++i, phase += 2.0 * pi * 440.0 / 48000.0)
             inL[i] = inR[i] = 0.9f * (float) std::sin (phase);
 
         float* inputs[] = { inL.data(), inR.data() };
@@ -247,8 +250,17 @@ TEST_F (ClapModule, RefusesUnknownPluginIdsAndExtensions)
 
     auto p = makePlugin();
 
-    for (auto* id : { extParams, extState, extAudioPorts, extLatency, extTail, extGui, extTimerSupport, extPosixFdSupport })
+    for (auto* id : { extParams, extState, extAudioPorts, extLatency, extTail, extGui })
         EXPECT_NE (p->get().getExtension (&p->get(), id), nullptr) << id;
+
+    // The host's timers and fds drive the framework's message loop only on
+    // Linux; on Windows that loop runs on the host's own window messages.
+    for (auto* id : { extTimerSupport, extPosixFdSupport })
+#if defined(_WIN32)
+        EXPECT_EQ (p->get().getExtension (&p->get(), id), nullptr) << id;
+#else
+        EXPECT_NE (p->get().getExtension (&p->get(), id), nullptr) << id;
+#endif
 
     EXPECT_EQ (p->get().getExtension (&p->get(), "clap.note-ports"), nullptr);
     EXPECT_EQ (p->get().getExtension (&p->get(), "clap.params.draft"), nullptr);
@@ -636,6 +648,9 @@ INSTANTIATE_TEST_SUITE_P (Buffers, ClapModuleProcessing, ::testing::Values (fals
                           { return info.param ? "InPlace" : "Separate"; });
 
 //==============================================================================
+// The embedding test needs an X11 window to stand in for the host's; there is
+// no Windows counterpart of it yet.
+#if ! defined(_WIN32)
 class ClapModuleGui : public ClapModule, public ::testing::WithParamInterface<HostedPlugin::EventLoop>
 {
 };
@@ -745,4 +760,5 @@ TEST_P (ClapModuleGui, EmbedsTheEditorInAnX11WindowAndPaintsFromTheHostLoop)
 
 INSTANTIATE_TEST_SUITE_P (HostLoops, ClapModuleGui, ::testing::Values (HostedPlugin::EventLoop::timersAndFds, HostedPlugin::EventLoop::none), [] (const auto& info)
                           { return info.param == HostedPlugin::EventLoop::none ? "CallbacksOnly" : "TimersAndFds"; });
+#endif
 } // namespace

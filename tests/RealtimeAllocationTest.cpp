@@ -48,7 +48,11 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     const auto align = juce::jmax (static_cast<std::size_t> (alignment), sizeof (void*));
     const auto rounded = (juce::jmax (size, std::size_t (1)) + align - 1) / align * align;
 
+#if defined(_WIN32)
+    if (auto* ptr = _aligned_malloc (rounded, align))
+#else
     if (auto* ptr = std::aligned_alloc (align, rounded))
+#endif
         return ptr;
 
     throw std::bad_alloc();
@@ -58,6 +62,17 @@ void release (void* ptr) noexcept
 {
     noteDeallocation (ptr);
     std::free (ptr);
+}
+
+// Windows has no aligned_alloc: its aligned blocks need their own free.
+void releaseAligned (void* ptr) noexcept
+{
+#if defined(_WIN32)
+    noteDeallocation (ptr);
+    _aligned_free (ptr);
+#else
+    release (ptr);
+#endif
 }
 
 // Counts the allocations made by the code inside while it runs on this thread.
@@ -75,7 +90,8 @@ struct CountedRegion
 } // namespace
 
 // JUCE's own buffers come from malloc rather than operator new, so on glibc the C
-// allocator is counted as well.
+// allocator is counted as well. Elsewhere (Windows) only operator new is counted:
+// the C runtime's malloc cannot be replaced there.
 #if defined(__GLIBC__)
 extern "C"
 {
@@ -151,12 +167,12 @@ void operator delete (void* ptr, std::size_t) noexcept { release (ptr); }
 void operator delete[] (void* ptr, std::size_t) noexcept { release (ptr); }
 void operator delete (void* ptr, const std::nothrow_t&) noexcept { release (ptr); }
 void operator delete[] (void* ptr, const std::nothrow_t&) noexcept { release (ptr); }
-void operator delete (void* ptr, std::align_val_t) noexcept { release (ptr); }
-void operator delete[] (void* ptr, std::align_val_t) noexcept { release (ptr); }
-void operator delete (void* ptr, std::size_t, std::align_val_t) noexcept { release (ptr); }
-void operator delete[] (void* ptr, std::size_t, std::align_val_t) noexcept { release (ptr); }
-void operator delete (void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { release (ptr); }
-void operator delete[] (void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { release (ptr); }
+void operator delete (void* ptr, std::align_val_t) noexcept { releaseAligned (ptr); }
+void operator delete[] (void* ptr, std::align_val_t) noexcept { releaseAligned (ptr); }
+void operator delete (void* ptr, std::size_t, std::align_val_t) noexcept { releaseAligned (ptr); }
+void operator delete[] (void* ptr, std::size_t, std::align_val_t) noexcept { releaseAligned (ptr); }
+void operator delete (void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (ptr); }
+void operator delete[] (void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (ptr); }
 
 namespace vlm
 {

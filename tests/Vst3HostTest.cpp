@@ -54,6 +54,17 @@ juce::File bundle()
     return juce::File (VSR_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
 }
 
+// What the framework's host is handed: the bundle, except on Windows, where
+// its VST3 host (7.0.5) wants the DLL inside the bundle (named as the bundle).
+juce::File moduleToLoad()
+{
+#if JUCE_WINDOWS
+    return juce::File (VSR_VST3_BINARY_DIR).getChildFile (bundle().getFileName());
+#else
+    return bundle();
+#endif
+}
+
 void pumpMessages (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -111,8 +122,8 @@ protected:
         formats.addDefaultFormats();
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle().getFullPathName());
-        ASSERT_EQ (found.size(), 1) << bundle().getFullPathName();
+        format.findAllTypesForFile (found, moduleToLoad().getFullPathName());
+        ASSERT_EQ (found.size(), 1) << moduleToLoad().getFullPathName();
 
         description = *found[0];
         juce::String error;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing: directly as root, through sudo
-# otherwise. Without sudo it prints the one command to run as root and fails.
+# Installs the Debian packages that are missing from a list (tools/packages.txt
+# unless another list is given): directly as root, through sudo otherwise.
+# Without sudo it prints the one command to run as root and fails.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -v '^#' "$here/packages.txt" | sed '/^\s*$/d')
+mapfile -t wanted < <(grep -v '^#' "${1:-$here/packages.txt}" | sed '/^\s*$/d')
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -4,12 +4,41 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <poll.h>
-#include <utility>
+#endif
 
 namespace vlm::clap::testing
 {
+#if defined(_WIN32)
+LoadedModule::LoadedModule (const char* path)
+{
+    auto* module = LoadLibraryA (path);
+    handle = module;
+
+    if (module == nullptr)
+    {
+        error = "LoadLibrary failed with error " + std::to_string (GetLastError());
+        return;
+    }
+
+    entry = reinterpret_cast<const PluginEntry*> (GetProcAddress (module, "clap_entry"));
+
+    if (entry == nullptr)
+        error = "no clap_entry";
+}
+
+LoadedModule::~LoadedModule()
+{
+    if (handle != nullptr)
+        FreeLibrary (static_cast<HMODULE> (handle));
+}
+#else
 LoadedModule::LoadedModule (const char* path)
 {
     handle = dlopen (path, RTLD_NOW | RTLD_LOCAL);
@@ -31,6 +60,7 @@ LoadedModule::~LoadedModule()
     if (handle != nullptr)
         dlclose (handle);
 }
+#endif
 
 //==============================================================================
 HostedPlugin::HostedPlugin (const PluginFactory& factory, const char* pluginId, EventLoop l)
@@ -149,6 +179,7 @@ void HostedPlugin::runMainLoop (bool runTimers, bool runFds, bool runCallbacks)
             for (const auto& timer : std::map<Id, std::uint32_t> (timers))
                 ext->onTimer (plugin, timer.first);
 
+#if ! defined(_WIN32) // no plug-in registers posix fds on Windows
     if (runFds)
     {
         if (auto* ext = extension<PluginPosixFdSupport> (extPosixFdSupport))
@@ -164,6 +195,9 @@ void HostedPlugin::runMainLoop (bool runTimers, bool runFds, bool runCallbacks)
                         ext->onFd (plugin, p.fd, fdRead);
         }
     }
+#else
+    static_cast<void> (runFds);
+#endif
 
     if (runCallbacks && callbackRequests.exchange (0) > 0)
         plugin->onMainThread (plugin);

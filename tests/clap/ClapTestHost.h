@@ -17,7 +17,7 @@
 
 namespace vlm::clap::testing
 {
-// The .clap module, opened with dlopen.
+// The .clap module, opened with dlopen (LoadLibrary on Windows).
 class LoadedModule
 {
 public:

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Cross-builds the modules and the test programs for Windows (as
+# tools/build-windows.sh --tests) and runs every test under wine.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/tools/build-windows.sh" --tests
+"$root/tools/with-wine.sh" ctest --test-dir "$root/build-windows/cmake" --output-on-failure \
+    -j "$("$root/tools/build-jobs.sh")"
