@@ -64,7 +64,7 @@ void SaturationEngine::reset()
 
     autoGainState.reset();
 
-    storeMeters (0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    storeMeters ({});
 
     oversamplers.reset();
 
@@ -79,12 +79,57 @@ void SaturationEngine::reset()
 
 void SaturationEngine::process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings)
 {
+    const auto numSamples = buffer.getNumSamples();
+    const auto usedChannels = juce::jmin (buffer.getNumChannels(), numChannels);
+
+    // No filter state, dry copy or oversampler channel exists for a channel past
+    // the prepared ones: it comes out silent instead of reaching past them.
+    for (int channel = usedChannels; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (usedChannels == buffer.getNumChannels() && (numSamples <= maxBlockSize || maxBlockSize <= 0))
+    {
+        storeMeters (processSlice (buffer, settings));
+        return;
+    }
+
+    // A host that sends more than it promised in prepare: slices of the prepared
+    // size, each a view on the host's channels, so nothing is copied or allocated.
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto sliceLength = maxBlockSize > 0 ? maxBlockSize : numSamples;
+    BlockLevels total;
+    auto inputSquares = 0.0, outputSquares = 0.0;
+
+    for (int start = 0; start < numSamples; start += sliceLength)
+    {
+        const auto length = juce::jmin (sliceLength, numSamples - start);
+        juce::AudioBuffer<float> slice (channels, usedChannels, start, length);
+        const auto levels = processSlice (slice, settings);
+
+        total.inputPeak = juce::jmax (total.inputPeak, levels.inputPeak);
+        total.outputPeak = juce::jmax (total.outputPeak, levels.outputPeak);
+        total.gainReductionDb = juce::jmax (total.gainReductionDb, levels.gainReductionDb);
+        total.autoGainDb = levels.autoGainDb;
+        inputSquares += static_cast<double> (levels.inputRms) * levels.inputRms * length;
+        outputSquares += static_cast<double> (levels.outputRms) * levels.outputRms * length;
+    }
+
+    if (numSamples > 0)
+    {
+        total.inputRms = static_cast<float> (std::sqrt (inputSquares / numSamples));
+        total.outputRms = static_cast<float> (std::sqrt (outputSquares / numSamples));
+    }
+
+    storeMeters (total);
+}
+
+SaturationEngine::BlockLevels SaturationEngine::processSlice (juce::AudioBuffer<float>& buffer, const EngineSettings& settings)
+{
     if (settings.bypass)
     {
         float peak = 0.0f, rms = 0.0f;
         measureLevels (buffer, peak, rms);
-        storeMeters (peak, peak, rms, rms, 0.0f, 0.0f);
-        return;
+        return { peak, peak, rms, rms, 0.0f, 0.0f };
     }
 
     inputGain.setTargetValue (juce::Decibels::decibelsToGain (settings.inputDb));
@@ -150,7 +195,7 @@ void SaturationEngine::process (juce::AudioBuffer<float>& buffer, const EngineSe
 
     const auto gainReductionDb = applyCeilingClip (ceilingGain, buffer);
 
-    storeMeters (inputPeak, outputPeak, inputRms, outputRms, gainReductionDb, autoGainDb);
+    return { inputPeak, outputPeak, inputRms, outputRms, gainReductionDb, autoGainDb };
 }
 
 const SaturationMode& SaturationEngine::getMode (int index) const noexcept
@@ -236,13 +281,13 @@ void SaturationEngine::processWithMode (int index, juce::AudioBuffer<float>& buf
     }
 }
 
-void SaturationEngine::storeMeters (float inputPeak, float outputPeak, float inputRms, float outputRms, float gainReductionDb, float autoGainDb) noexcept
+void SaturationEngine::storeMeters (const BlockLevels& levels) noexcept
 {
-    meters.inputPeak.store (inputPeak, std::memory_order_relaxed);
-    meters.outputPeak.store (outputPeak, std::memory_order_relaxed);
-    meters.inputRms.store (inputRms, std::memory_order_relaxed);
-    meters.outputRms.store (outputRms, std::memory_order_relaxed);
-    meters.gainReductionDb.store (gainReductionDb, std::memory_order_relaxed);
-    meters.autoGainDb.store (autoGainDb, std::memory_order_relaxed);
+    meters.inputPeak.store (levels.inputPeak, std::memory_order_relaxed);
+    meters.outputPeak.store (levels.outputPeak, std::memory_order_relaxed);
+    meters.inputRms.store (levels.inputRms, std::memory_order_relaxed);
+    meters.outputRms.store (levels.outputRms, std::memory_order_relaxed);
+    meters.gainReductionDb.store (levels.gainReductionDb, std::memory_order_relaxed);
+    meters.autoGainDb.store (levels.autoGainDb, std::memory_order_relaxed);
 }
 } // namespace vlm::dsp

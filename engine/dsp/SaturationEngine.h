@@ -22,8 +22,7 @@ namespace vlm::dsp
 // oversampled), dry/wet mix, auto gain, output gain, ceiling and metering.
 //
 // prepare and reset run while no block is processed; process runs on the audio
-// thread, allocates nothing and takes no lock for blocks within the prepared
-// channel count and block size.
+// thread, allocates nothing and takes no lock.
 class SaturationEngine
 {
 public:
@@ -38,7 +37,9 @@ public:
     // Returns running state to rest; sizes and the gain, mix and ceiling targets stay.
     void reset();
 
-    // Processes one block in place and publishes its levels in meters.
+    // Processes one block in place and publishes its levels in meters. A block
+    // longer than prepared runs as consecutive slices of the prepared size;
+    // channels past the prepared count come out silent.
     void process (juce::AudioBuffer<float>& buffer, const EngineSettings& settings);
 
     // Read-only views for diagnostics and tests.
@@ -48,12 +49,19 @@ public:
     MeterLevels meters;
 
 private:
+    struct BlockLevels
+    {
+        float inputPeak = 0.0f, outputPeak = 0.0f, inputRms = 0.0f, outputRms = 0.0f, gainReductionDb = 0.0f, autoGainDb = 0.0f;
+    };
+
+    // One block within the prepared size and channel count.
+    BlockLevels processSlice (juce::AudioBuffer<float>& buffer, const EngineSettings& settings);
     SaturationMode& modeForIndex (int index) noexcept;
     void resetModeState (int index) noexcept;
     void smoothParameters (const EngineSettings& settings, int oversamplingFactor) noexcept;
     void setModeParameters (int index) noexcept;
     void processWithMode (int index, juce::AudioBuffer<float>& buffer) noexcept;
-    void storeMeters (float inputPeak, float outputPeak, float inputRms, float outputRms, float gainReductionDb, float autoGainDb) noexcept;
+    void storeMeters (const BlockLevels& levels) noexcept;
 
     double sampleRate = 44100.0;
     int numChannels = 2;
