@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -755,6 +756,37 @@ TEST (SaturationEngineTest, OutputStaysFiniteAndUnderRampedCeilingAcrossRatesAnd
             for (auto value : { m.inputPeak, m.outputPeak, m.inputRms, m.outputRms, m.gainReductionDb, m.autoGainDb })
                 ASSERT_TRUE (std::isfinite (value)) << "block " << block;
         }
+    }
+}
+
+TEST (SaturationEngineTest, BypassedNonFiniteSamplesLeaveTheMetersFinite)
+{
+    const float badValues[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+
+    for (auto bad : badValues)
+    {
+        SCOPED_TRACE (testing::Message() << "value " << bad);
+        SaturationEngine engine;
+        engine.prepare (48000.0, 64, 2);
+
+        auto settings = drySettings();
+        settings.bypass = true;
+
+        const auto input = makeBuffer (2, 64, [&] (int c, int i)
+                                       { return c == 1 && i == 9 ? bad : 0.5f; });
+        auto buffer = input;
+        engine.process (buffer, settings);
+
+        // The host's own audio passes as it came, bad sample included.
+        EXPECT_EQ (std::memcmp (buffer.getReadPointer (1), input.getReadPointer (1), 64 * sizeof (float)), 0);
+
+        // The levels count the bad sample as silence.
+        const auto m = readMeters (engine);
+        const auto rms = 0.5f * std::sqrt (127.0f / 128.0f);
+        EXPECT_EQ (m.inputPeak, 0.5f);
+        EXPECT_EQ (m.outputPeak, 0.5f);
+        EXPECT_NEAR (m.inputRms, rms, 1.0e-6f);
+        EXPECT_NEAR (m.outputRms, rms, 1.0e-6f);
     }
 }
 } // namespace vlm::dsp
