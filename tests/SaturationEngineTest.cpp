@@ -789,4 +789,44 @@ TEST (SaturationEngineTest, BypassedNonFiniteSamplesLeaveTheMetersFinite)
         EXPECT_NEAR (m.outputRms, rms, 1.0e-6f);
     }
 }
+
+TEST (SaturationEngineTest, ARisingCeilingNeverLetsASampleAboveItsNewLevel)
+{
+    // The ceiling's ramp multiplies its way up; its rounding once carried a
+    // long ramp past its target, above 0 dBFS.
+    const struct
+    {
+        double sampleRate;
+        float fromDb, toDb;
+    } cases[] = { { 44100.0, -12.0f, 0.0f }, { 96000.0, -12.0f, 0.0f }, { 176400.0, -12.0f, 0.0f }, { 192000.0, -12.0f, 0.0f }, { 192000.0, -6.0f, -0.3f }, { 192000.0, -0.3f, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, " << c.fromDb << " to " << c.toDb << " dBFS");
+        SaturationEngine engine;
+        engine.prepare (c.sampleRate, 512, 2);
+
+        auto settings = drySettings();
+        settings.inputDb = 24.0f;
+        settings.ceilingDb = c.fromDb;
+        settle (engine, settings, 2, c.sampleRate);
+
+        settings.ceilingDb = c.toDb;
+        const auto limit = juce::Decibels::decibelsToGain (c.toDb);
+        auto loudest = 0.0f;
+
+        for (int block = 0; block < static_cast<int> (c.sampleRate * 0.02) / 512 + 1; ++block)
+        {
+            auto buffer = makeBuffer (2, 512, [] (int, int i)
+                                      { return (i / 7) % 2 == 0 ? 1.0f : -1.0f; });
+            engine.process (buffer, settings);
+
+            for (int channel = 0; channel < 2; ++channel)
+                loudest = juce::jmax (loudest, buffer.getMagnitude (channel, 0, 512));
+        }
+
+        EXPECT_LE (loudest, limit);
+        EXPECT_GT (loudest, limit * 0.999f) << "the ceiling never opened";
+    }
+}
 } // namespace vlm::dsp

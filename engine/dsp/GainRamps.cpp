@@ -113,9 +113,15 @@ float applyCeilingClip (GainRamp& ceiling, juce::AudioBuffer<float>& buffer) noe
     }
     else
     {
+        // A multiplied ramp can round past its target on the way up; the
+        // ceiling never opens further than the level it is heading for.
+        const auto target = ceiling.getTargetValue();
+        const auto rising = ceiling.getCurrentValue() < target;
+
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto level = ceiling.getNextValue();
+            const auto next = ceiling.getNextValue();
+            const auto level = rising ? juce::jmin (next, target) : next;
 
             for (int channel = 0; channel < numChannels; ++channel)
             {
