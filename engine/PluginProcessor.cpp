@@ -4,6 +4,8 @@
 #include "engine/ParameterLayout.h"
 #include "engine/StateChunk.h"
 
+#include <cmath>
+
 namespace vlm
 {
 namespace
@@ -58,8 +60,11 @@ void VelmorDeckShaverAudioProcessor::releaseResources()
 
 float VelmorDeckShaverAudioProcessor::readRawParameterValue (const char* id) const
 {
+    // A host's NaN passes the framework's parameters unchanged; it reads as 0
+    // (inside every parameter's range), like a parameter that is not there.
     if (auto* value = parameters.getRawParameterValue (id))
-        return value->load();
+        if (const auto v = value->load(); std::isfinite (v))
+            return v;
 
     return 0.0f;
 }
