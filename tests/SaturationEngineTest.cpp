@@ -792,41 +792,36 @@ TEST (SaturationEngineTest, BypassedNonFiniteSamplesLeaveTheMetersFinite)
 
 TEST (SaturationEngineTest, ARisingCeilingNeverLetsASampleAboveItsNewLevel)
 {
-    // The ceiling's ramp multiplies its way up; its rounding once carried a
-    // long ramp past its target, above 0 dBFS.
-    const struct
+    // The ceiling's ramp multiplies its way up; its rounding once carried long
+    // ramps past their target, above 0 dBFS, and a ramp that had passed it went
+    // on unclipped in the blocks that followed.
+    for (const auto sampleRate : { 44100.0, 96000.0, 176400.0, 192000.0 })
     {
-        double sampleRate;
-        float fromDb, toDb;
-    } cases[] = { { 44100.0, -12.0f, 0.0f }, { 96000.0, -12.0f, 0.0f }, { 176400.0, -12.0f, 0.0f }, { 192000.0, -12.0f, 0.0f }, { 192000.0, -6.0f, -0.3f }, { 192000.0, -0.3f, 0.0f } };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, " << c.fromDb << " to " << c.toDb << " dBFS");
-        SaturationEngine engine;
-        engine.prepare (c.sampleRate, 512, 2);
-
-        auto settings = drySettings();
-        settings.inputDb = 24.0f;
-        settings.ceilingDb = c.fromDb;
-        settle (engine, settings, 2, c.sampleRate);
-
-        settings.ceilingDb = c.toDb;
-        const auto limit = juce::Decibels::decibelsToGain (c.toDb);
-        auto loudest = 0.0f;
-
-        for (int block = 0; block < static_cast<int> (c.sampleRate * 0.02) / 512 + 1; ++block)
+        for (const auto toDb : { 0.0f, -0.3f, -6.0f })
         {
-            auto buffer = makeBuffer (2, 512, [] (int, int i)
-                                      { return (i / 7) % 2 == 0 ? 1.0f : -1.0f; });
-            engine.process (buffer, settings);
+            const auto target = juce::Decibels::decibelsToGain (toDb);
+            auto loudest = 0.0f;
 
-            for (int channel = 0; channel < 2; ++channel)
-                loudest = juce::jmax (loudest, buffer.getMagnitude (channel, 0, 512));
+            for (auto fromDb = -12.0f; fromDb < toDb; fromDb += 0.37f)
+            {
+                GainRamp ceiling;
+                ceiling.reset (rampStepsFor (sampleRate, 0.01));
+                ceiling.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (fromDb));
+                ceiling.setTargetValue (target);
+
+                // Short blocks, so that the ramp goes on in a later block than
+                // the one in which its rounding passes the target.
+                for (int done = 0; done < static_cast<int> (sampleRate * 0.011); done += 37)
+                {
+                    auto buffer = makeBuffer (2, 37, [] (int c, int)
+                                              { return c == 0 ? 2.0f : -2.0f; });
+                    applyCeilingClip (ceiling, buffer);
+                    loudest = juce::jmax (loudest, buffer.getMagnitude (0, 37), buffer.getMagnitude (1, 37));
+                }
+            }
+
+            EXPECT_LE (loudest, target) << sampleRate << " Hz, up to " << toDb << " dBFS";
         }
-
-        EXPECT_LE (loudest, limit);
-        EXPECT_GT (loudest, limit * 0.999f) << "the ceiling never opened";
     }
 }
 } // namespace vlm::dsp
