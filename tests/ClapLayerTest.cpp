@@ -9,9 +9,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 using namespace vlm::clap;
 using namespace vlm::clap::testing;
@@ -52,6 +55,14 @@ public:
 
         if (std::exchange (changeShapeWhileProcessing, false))
             shape->setValueNotifyingHost (1.0f);
+
+        if (holdInBlock)
+        {
+            insideBlock = true;
+
+            while (holdInBlock)
+                std::this_thread::yield();
+        }
 
         buffer.applyGain (juce::Decibels::decibelsToGain (gainSeen));
     }
@@ -113,6 +124,9 @@ public:
     int framesSeen = 0;
     int stateLoads = 0;
     bool changeShapeWhileProcessing = false;
+    // While set, a block waits inside processBlock (after saying so in insideBlock).
+    std::atomic<bool> holdInBlock { false };
+    std::atomic<bool> insideBlock { false };
 };
 
 const char* const features[] = { "audio-effect", nullptr };
@@ -377,6 +391,75 @@ TEST_F (ClapLayer, LongBlocksAreSplitAndMissingChannelsAreSilent)
     // A host giving one output channel and no input gets silence, and nothing is written beyond.
     const auto silent = process (32, in, out, 1, false);
     EXPECT_FLOAT_EQ (silent.front(), 0.0f);
+}
+
+TEST_F (ClapLayer, SuspendingWaitsForTheRunningBlock)
+{
+    activate (64);
+    probe->holdInBlock = true;
+    std::thread audio ([this]
+                       {
+                           InputEventList in;
+                           OutputEventRecorder out;
+                           process (64, in, out); });
+
+    while (! probe->insideBlock)
+        std::this_thread::yield();
+
+    std::atomic<bool> suspended { false };
+    std::thread other ([&]
+                       {
+                           probe->suspendProcessing (true);
+                           suspended = true; });
+
+    // The block is still running: suspending must not have returned.
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    EXPECT_FALSE (suspended.load());
+
+    probe->holdInBlock = false;
+    audio.join();
+    other.join();
+    EXPECT_TRUE (suspended.load());
+}
+
+TEST_F (ClapLayer, BlocksComeOutSilentWhileSuspendedOrWhileTheLockIsHeld)
+{
+    activate (64);
+    InputEventList in;
+    OutputEventRecorder out;
+
+    const struct
+    {
+        const char* name;
+        bool suspend, holdLock;
+    } rows[] = { { "suspended", true, false }, { "lock held by another thread", false, true } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        probe->suspendProcessing (row.suspend);
+        const auto framesBefore = probe->framesSeen;
+        std::vector<float> output;
+
+        if (row.holdLock)
+        {
+            const juce::ScopedLock held (probe->getCallbackLock());
+            std::thread audio ([&]
+                               { output = process (64, in, out); });
+            audio.join();
+        }
+        else
+        {
+            output = process (64, in, out);
+        }
+
+        EXPECT_EQ (probe->framesSeen, framesBefore) << "the processor never saw the block";
+        EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x)
+                                  { return x == 0.0f; }));
+    }
+
+    probe->suspendProcessing (false);
+    EXPECT_FLOAT_EQ (process (64, in, out).front(), 0.5f);
 }
 
 TEST_F (ClapLayer, AFloodOfChangesIsDroppedWithAWarning)

@@ -82,9 +82,17 @@ juce::AudioBuffer<float> runInBlocks (VelmorDeckShaverAudioProcessor& processor,
 TEST (OversizedBlocks, SoundTheSameAsBlocksOfThePreparedSize)
 {
     const Row rows[] = {
-        { 0, 2, 1.0f }, { 0, 10, 1.0f }, { 1, 2, 1.0f }, { 1, 10, 0.7f }, { 2, 2, 1.0f }, { 2, 10, 0.7f },
+        { 0, 2, 1.0f },
+        { 0, 10, 1.0f },
+        { 1, 2, 1.0f },
+        { 1, 10, 0.7f },
+        { 2, 2, 1.0f },
+        { 2, 10, 0.7f },
         // Fully dry: every sample past the prepared size must be dry too, not wet.
-        { 0, 2, 0.0f }, { 0, 10, 0.0f }, { 1, 10, 0.0f }, { 2, 10, 0.0f },
+        { 0, 2, 0.0f },
+        { 0, 10, 0.0f },
+        { 1, 10, 0.0f },
+        { 2, 10, 0.0f },
     };
 
     for (const auto& row : rows)

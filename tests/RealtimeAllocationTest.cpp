@@ -1,8 +1,10 @@
 // Proves that block processing allocates nothing: this program replaces the global
 // allocation functions with counting versions and counts only the calls made on
-// the test thread while processBlock runs.
+// the test thread while processBlock, or the CLAP layer's process and flush, runs.
 
 #include "ProcessorTestSupport.h"
+#include "clap/ClapTestHost.h"
+#include "clap/wrapper/PluginDefinition.h"
 
 #include "engine/ParameterLayout.h"
 
@@ -261,6 +263,76 @@ TEST_F (RealtimeAllocationTest, ProcessBlockAllocatesNothingAfterPrepare)
 
         processor->releaseResources();
     }
+}
+
+TEST_F (RealtimeAllocationTest, ClapProcessAndFlushAllocateNothingAfterActivation)
+{
+    constexpr std::uint32_t maxFrames = 512;
+
+    ASSERT_TRUE (clap::entryInit (""));
+    {
+        const auto& factory = *static_cast<const clap::PluginFactory*> (clap::entryGetFactory (clap::pluginFactoryId));
+        clap::testing::HostedPlugin host (factory, clap::getPluginDefinition().descriptor->id);
+        ASSERT_TRUE (host.initialised());
+        const auto& plugin = host.get();
+        const auto* params = host.extension<clap::PluginParams> (clap::extParams);
+        ASSERT_NE (params, nullptr);
+        const auto all = clap::testing::listParams (host);
+        ASSERT_FALSE (all.empty());
+
+        ASSERT_TRUE (plugin.activate (&plugin, 48000.0, 1, maxFrames));
+        ASSERT_TRUE (plugin.startProcessing (&plugin));
+
+        std::vector<float> left (2 * maxFrames), right (2 * maxFrames);
+        float* channels[] = { left.data(), right.data() };
+        clap::AudioBuffer buffer { channels, nullptr, 2, 0, 0 };
+        clap::testing::InputEventList in;
+        clap::testing::OutputEventRecorder out;
+        out.events.reserve (4096);
+
+        // Every parameter moves between blocks, through the host's events, so
+        // modes, oversampling and ramps change while the calls are counted;
+        // the longest block is more than the layer was activated for.
+        for (int block = 0; block < 60; ++block)
+        {
+            SCOPED_TRACE (testing::Message() << "block " << block);
+            in.clear();
+
+            for (size_t i = 0; i < all.size(); ++i)
+            {
+                const auto& info = all[i].info;
+                const auto position = static_cast<double> ((block * 7 + static_cast<int> (i) * 3) % 11) / 10.0;
+                in.addParamValue (info.id, info.minValue + (info.maxValue - info.minValue) * position, static_cast<std::uint32_t> (i));
+            }
+
+            const auto frames = static_cast<std::uint32_t> (block % 3 == 0 ? 2 * maxFrames : 1 + (block * 97) % maxFrames);
+
+            for (std::uint32_t i = 0; i < frames; ++i)
+                left[i] = right[i] = static_cast<float> (0.7 * std::sin (0.03 * (block * 1000 + static_cast<int> (i))));
+
+            clap::Process data {};
+            data.framesCount = frames;
+            data.audioInputs = &buffer;
+            data.audioOutputs = &buffer;
+            data.audioInputsCount = 1;
+            data.audioOutputsCount = 1;
+            data.inEvents = in.get();
+            data.outEvents = out.get();
+
+            {
+                CountedRegion counted;
+                EXPECT_EQ (plugin.process (&plugin, &data), clap::processContinue);
+                params->flush (&plugin, in.get(), out.get());
+            }
+
+            EXPECT_EQ (allocationCount.load(), 0);
+            EXPECT_EQ (deallocationCount.load(), 0);
+        }
+
+        plugin.stopProcessing (&plugin);
+        plugin.deactivate (&plugin);
+    }
+    clap::entryDeinit();
 }
 
 TEST_F (RealtimeAllocationTest, CounterSeesAllocations)

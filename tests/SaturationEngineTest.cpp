@@ -825,3 +825,86 @@ TEST (SaturationEngineTest, ARisingCeilingNeverLetsASampleAboveItsNewLevel)
     }
 }
 } // namespace vlm::dsp
+
+namespace vlm::dsp
+{
+// Huge but finite samples, beside the non-finite ones above: no filter state
+// may overflow and stay there. Every mode at every oversampling choice must
+// give finite output and meters, and fall back to silence (-80 dBFS) within
+// two seconds of silence after the bad block: the filters decay from a level
+// far beyond any signal, at their usual rate.
+TEST (SaturationEngineTest, HugeFiniteSamplesLeaveNoStateStuck)
+{
+    const auto huge = 3.0e38f;
+    const auto largest = std::numeric_limits<float>::max();
+
+    const struct
+    {
+        const char* name;
+        std::vector<float> values;
+    } rows[] = {
+        { "one +3e38", { huge } },
+        { "one -3e38", { -huge } },
+        { "+3e38 then -3e38", { huge, -huge } },
+        { "alternating largest floats", { largest, -largest, largest, -largest, largest, -largest } },
+        { "a run of +3e38", std::vector<float> (40, huge) },
+    };
+
+    constexpr int blockSize = 256;
+    constexpr double sampleRate = 44100.0;
+
+    for (const auto& row : rows)
+    {
+        for (int mode = 0; mode < 5; ++mode)
+        {
+            for (int oversampling : { 0, 1, 2 })
+            {
+                SCOPED_TRACE (testing::Message() << row.name << ", mode " << mode << ", oversampling " << oversampling);
+                SaturationEngine engine;
+                engine.prepare (sampleRate, blockSize, 2);
+
+                EngineSettings settings;
+                settings.mode = mode;
+                settings.oversampling = oversampling;
+                settings.autoGain = true;
+                settings.inputDb = 0.0f; // unity: the values reach the DC blocker as they are
+                // Mostly dry and loud: the dry copy of a huge sample overflows at the output gain.
+                settings.mix = 0.3f;
+                settings.outputDb = 12.0f;
+
+                // After every gain ramp has reached its target.
+                constexpr int badBlock = 5;
+                const auto blocks = 2 * static_cast<int> (sampleRate) / blockSize + badBlock;
+
+                for (int block = 0; block < blocks; ++block)
+                {
+                    auto buffer = makeBuffer (2, blockSize, [&] (int c, int i)
+                                              { return block <= badBlock ? sine (0.5, 0.01 + 0.005 * c, block * blockSize + i) : 0.0f; });
+
+                    if (block == badBlock)
+                        for (size_t k = 0; k < row.values.size(); ++k)
+                            for (int c = 0; c < 2; ++c)
+                                buffer.setSample (c, 100 + static_cast<int> (k), row.values[k]);
+
+                    engine.process (buffer, settings);
+
+                    for (int c = 0; c < 2; ++c)
+                        for (int i = 0; i < blockSize; ++i)
+                            ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << "block " << block << ", channel " << c << ", sample " << i;
+
+                    const auto m = readMeters (engine);
+
+                    for (auto value : { m.inputPeak, m.outputPeak, m.inputRms, m.outputRms, m.gainReductionDb, m.autoGainDb })
+                        ASSERT_TRUE (std::isfinite (value)) << "block " << block;
+
+                    if (block == blocks - 1)
+                    {
+                        EXPECT_LT (buffer.getMagnitude (0, blockSize), 1.0e-4f);
+                        EXPECT_LT (m.outputPeak, 1.0e-4f);
+                    }
+                }
+            }
+        }
+    }
+}
+} // namespace vlm::dsp

@@ -203,7 +203,12 @@ void PluginInstance::processSubBlock (const Process& data, std::uint32_t offset,
     blockView.setDataToReferTo (channelPointers.data(), numChannels, (int) frames);
     midi.clear();
 
-    if (processor->isSuspended())
+    // The processor's callback lock, as the framework's own clients take it, so
+    // that suspendProcessing waits for a running block. The audio thread never
+    // waits for it: while another thread holds it the block comes out silent.
+    const juce::ScopedTryLock callbackLock (processor->getCallbackLock());
+
+    if (! callbackLock.isLocked() || processor->isSuspended())
         blockView.clear();
     else
         processor->processBlock (blockView, midi);

@@ -14,6 +14,14 @@ namespace
         state.y1 = y;
         return y;
     }
+
+    // Huge but finite samples can still overflow x - x1 or the feedback; a state
+    // left infinite or NaN would never decay, so it starts again from rest.
+    // Checked once per block, never per sample.
+    inline DcBlockerState finiteOrRest (DcBlockerState state) noexcept
+    {
+        return std::isfinite (state.x1) && std::isfinite (state.y1) ? state : DcBlockerState {};
+    }
 } // namespace
 
 void applyDcBlocker (std::vector<DcBlockerState>& states, float coefficient, juce::AudioBuffer<float>& buffer) noexcept
@@ -36,8 +44,8 @@ void applyDcBlocker (std::vector<DcBlockerState>& states, float coefficient, juc
             second[i] = blockOne (secondState, coefficient, second[i]);
         }
 
-        states[static_cast<size_t> (channel)] = firstState;
-        states[static_cast<size_t> (channel + 1)] = secondState;
+        states[static_cast<size_t> (channel)] = finiteOrRest (firstState);
+        states[static_cast<size_t> (channel + 1)] = finiteOrRest (secondState);
     }
 
     for (; channel < numChannels; ++channel)
@@ -48,7 +56,7 @@ void applyDcBlocker (std::vector<DcBlockerState>& states, float coefficient, juc
         for (int i = 0; i < numSamples; ++i)
             samples[i] = blockOne (state, coefficient, samples[i]);
 
-        states[static_cast<size_t> (channel)] = state;
+        states[static_cast<size_t> (channel)] = finiteOrRest (state);
     }
 }
 } // namespace vlm::dsp

@@ -14,7 +14,9 @@ struct DcBlockerState
 };
 
 // y = coefficient * y1 + (x - x1) on the channels that have a state; further
-// channels pass unfiltered. A non-finite sample enters as 0, so one bad sample
-// from the host cannot leave the filter's memory NaN for the rest of the session.
+// channels pass unfiltered. A non-finite sample enters as 0, and a memory that
+// huge finite samples overflowed starts again from rest at the end of the block,
+// so one bad sample from the host cannot leave it stuck for the rest of the
+// session; that block's output may hold non-finite samples.
 void applyDcBlocker (std::vector<DcBlockerState>& states, float coefficient, juce::AudioBuffer<float>& buffer) noexcept;
 } // namespace vlm::dsp

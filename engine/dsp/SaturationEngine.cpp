@@ -14,6 +14,31 @@ namespace
     const float initialCeilingGain = std::pow (10.0f, -0.015f);
 
     constexpr double parameterTimeConstantSeconds = 0.03;
+
+    // A pass over the block, only taken once a level says something overflowed.
+    void zeroNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            auto* samples = buffer.getWritePointer (channel);
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        }
+    }
+
+    // An oversampler whose filter memory overflowed gives nothing but infinity
+    // and NaN from then on, so its block's last samples tell.
+    bool lastSamplesFinite (const juce::AudioBuffer<float>& buffer) noexcept
+    {
+        const auto last = buffer.getNumSamples() - 1;
+
+        for (int channel = 0; last >= 0 && channel < buffer.getNumChannels(); ++channel)
+            if (! std::isfinite (buffer.getSample (channel, last)))
+                return false;
+
+        return true;
+    }
 } // namespace
 
 void SaturationEngine::prepare (double newSampleRate, int newMaxBlockSize, int newNumChannels)
@@ -152,16 +177,29 @@ SaturationEngine::BlockLevels SaturationEngine::processSlice (juce::AudioBuffer<
     float inputPeak = 0.0f, inputRms = 0.0f;
     measureLevels (buffer, inputPeak, inputRms);
 
+    // Huge finite samples can overflow the DC blocker: those samples go silent
+    // before they reach the dry copy and the mode.
+    if (! std::isfinite (inputRms))
+    {
+        zeroNonFiniteSamples (buffer);
+        measureLevels (buffer, inputPeak, inputRms);
+    }
+
     dryWetMixer.storeDry (buffer);
 
     oversamplers.setActiveIndex (oversamplingIndexForChoice (settings.oversampling));
 
     const auto mode = settings.mode;
-    const auto ranOversampled = oversamplers.process (buffer, [this, mode] (juce::AudioBuffer<float>& upsampled)
-                                                      { processWithMode (mode, upsampled); });
+    auto oversamplerOverflowed = false;
+    const auto ranOversampled = oversamplers.process (buffer, [this, mode, &oversamplerOverflowed] (juce::AudioBuffer<float>& upsampled)
+                                                      {
+                                                          oversamplerOverflowed = ! lastSamplesFinite (upsampled);
+                                                          processWithMode (mode, upsampled); });
 
     if (! ranOversampled)
         processWithMode (mode, buffer);
+
+    modeForIndex (mode).clearNonFiniteState();
 
     // The wet level only steers the automatic gain: no pass over the block without it.
     auto wetRms = 0.0f;
@@ -192,6 +230,15 @@ SaturationEngine::BlockLevels SaturationEngine::processSlice (juce::AudioBuffer<
 
     float outputPeak = 0.0f, outputRms = 0.0f;
     measureLevels (buffer, outputPeak, outputRms);
+
+    // Something on the way overflowed: the oversamplers start again from rest
+    // rather than keep an infinite memory, and no such sample leaves.
+    if (oversamplerOverflowed || ! std::isfinite (outputRms))
+    {
+        oversamplers.reset();
+        zeroNonFiniteSamples (buffer);
+        measureLevels (buffer, outputPeak, outputRms);
+    }
 
     const auto gainReductionDb = applyCeilingClip (ceilingGain, buffer);
 

@@ -22,6 +22,10 @@ public:
     virtual float shape (float x) = 0;
     virtual const char* getName() const = 0;
 
+    // Returns any channel's filter memory that is no longer finite to rest, so
+    // that it cannot stay stuck; the engine calls it once per block.
+    virtual void clearNonFiniteState() noexcept {}
+
     const ModeParameters& getParameters() const noexcept { return params; }
 
 protected:

@@ -55,6 +55,19 @@ public:
         std::fill (channelStates.begin(), channelStates.end(), ChannelState {});
     }
 
+    void clearNonFiniteState() noexcept final
+    {
+        for (auto& state : channelStates)
+        {
+            float fields[fieldCount];
+            std::memcpy (fields, &state, sizeof (ChannelState));
+
+            if (! std::all_of (std::begin (fields), std::end (fields), [] (float x)
+                               { return std::isfinite (x); }))
+                state = ChannelState {};
+        }
+    }
+
     void setParameters (const ModeParameters& p) final
     {
         SaturationMode::setParameters (p);
