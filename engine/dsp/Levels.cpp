@@ -6,33 +6,6 @@
 
 namespace vlm::dsp
 {
-namespace
-{
-    // The levels with every sample that is not a number counted as silence. Only a
-    // bypassed block can hold one (the host's own audio); its meters stay numbers.
-    void measureFiniteLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& rms) noexcept
-    {
-        auto maximum = 0.0f;
-        auto sum = 0.0;
-
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            const auto* samples = buffer.getReadPointer (channel);
-
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                const auto x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
-                maximum = juce::jmax (maximum, std::abs (x));
-                sum += static_cast<double> (x) * static_cast<double> (x);
-            }
-        }
-
-        const auto count = static_cast<double> (buffer.getNumChannels()) * static_cast<double> (buffer.getNumSamples());
-        peak = maximum;
-        rms = count > 0.0 ? static_cast<float> (std::sqrt (sum / count)) : 0.0f;
-    }
-} // namespace
-
 void measureLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& rms) noexcept
 {
     const auto numChannels = buffer.getNumChannels();
@@ -82,9 +55,33 @@ void measureLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& 
     const auto sumOfSquares = (laneSums[0] + laneSums[1]) + tailSum;
     peak = juce::jmax (juce::jmax (juce::jmax (laneMaxima[0], laneMaxima[1]), juce::jmax (laneMaxima[2], laneMaxima[3])), tailMaximum);
     rms = count > 0.0 ? static_cast<float> (std::sqrt (sumOfSquares / count)) : 0.0f;
+}
 
-    if (! std::isfinite (peak) || ! std::isfinite (rms))
-        measureFiniteLevels (buffer, peak, rms);
+void measureFiniteLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& rms) noexcept
+{
+    measureLevels (buffer, peak, rms);
+
+    if (std::isfinite (peak) && std::isfinite (rms))
+        return;
+
+    auto maximum = 0.0f;
+    auto sum = 0.0;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+            maximum = juce::jmax (maximum, std::abs (x));
+            sum += static_cast<double> (x) * static_cast<double> (x);
+        }
+    }
+
+    const auto count = static_cast<double> (buffer.getNumChannels()) * static_cast<double> (buffer.getNumSamples());
+    peak = maximum;
+    rms = count > 0.0 ? static_cast<float> (std::sqrt (sum / count)) : 0.0f;
 }
 
 bool isUsableLevel (float level) noexcept
