@@ -37,7 +37,7 @@ VelmorDeckShaverAudioProcessor::VelmorDeckShaverAudioProcessor()
     // Writing program 0 into the state was recorded as an undoable change;
     // undoing it would fall back to the bare parameter defaults, a sound the
     // user never chose.
-    undoManager.clearUndoHistory();
+    slots.clearUndoHistory();
 }
 
 VelmorDeckShaverAudioProcessor::~VelmorDeckShaverAudioProcessor() = default;
@@ -115,7 +115,7 @@ int VelmorDeckShaverAudioProcessor::getNumPrograms()
 
 int VelmorDeckShaverAudioProcessor::getCurrentProgram()
 {
-    return juce::jmax (0, currentPreset.load());
+    return juce::jmax (0, slots.getCurrentProgram());
 }
 
 void VelmorDeckShaverAudioProcessor::setCurrentProgram (int index)
@@ -130,7 +130,7 @@ const juce::String VelmorDeckShaverAudioProcessor::getProgramName (int index)
 
 void VelmorDeckShaverAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    if (auto xml = slots.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -152,9 +152,9 @@ bool VelmorDeckShaverAudioProcessor::restoreState (const void* data, int sizeInB
     auto restored = juce::ValueTree::fromXml (*xml);
     sanitiseParameterValues (restored, parameters);
 
-    parameters.replaceState (restored);
-    resetSnapshots();
-    currentPreset = -1;
+    slots.startFrom ([this, &restored]
+                     { parameters.replaceState (restored); },
+                     -1);
     return true;
 }
 
@@ -167,74 +167,53 @@ bool VelmorDeckShaverAudioProcessor::isBusesLayoutSupported (const BusesLayout& 
 
 void VelmorDeckShaverAudioProcessor::loadFactoryPreset (int index)
 {
-    applyFactoryPreset (factoryPresets, parameters, index);
-    currentPreset = index;
-    resetSnapshots();
+    slots.startFrom ([this, index]
+                     { applyFactoryPreset (factoryPresets, parameters, index); },
+                     index);
 }
 
 void VelmorDeckShaverAudioProcessor::applyInitState()
 {
-    for (const auto& entry : makeInitValues())
-        setPlainParameterValue (parameters, entry.parameterID, entry.value);
-
-    currentPreset = -1;
-    resetSnapshots();
-}
-
-void VelmorDeckShaverAudioProcessor::resetSnapshots()
-{
-    const auto current = parameters.copyState();
-    snapshotA = current.createCopy();
-    snapshotB = current.createCopy();
-    activeSnapshot = 0;
-}
-
-juce::ValueTree& VelmorDeckShaverAudioProcessor::getActiveSlot() noexcept
-{
-    return activeSnapshot == 0 ? snapshotA : snapshotB;
-}
-
-void VelmorDeckShaverAudioProcessor::storeActiveSnapshot()
-{
-    getActiveSlot() = parameters.copyState();
-}
-
-void VelmorDeckShaverAudioProcessor::recallActiveSnapshot()
-{
-    const auto& slot = getActiveSlot();
-
-    if (slot.isValid())
-        parameters.replaceState (slot.createCopy());
-}
-
-void VelmorDeckShaverAudioProcessor::selectSnapshot (int slot)
-{
-    if (activeSnapshot == slot)
-        return;
-
-    storeActiveSnapshot();
-    activeSnapshot = slot;
-    recallActiveSnapshot();
+    slots.startFrom ([this]
+                     {
+                         for (const auto& entry : makeInitValues())
+                             setPlainParameterValue (parameters, entry.parameterID, entry.value); },
+                     -1);
 }
 
 void VelmorDeckShaverAudioProcessor::selectSnapshotA()
 {
-    selectSnapshot (0);
+    slots.selectSlot (0);
 }
 
 void VelmorDeckShaverAudioProcessor::selectSnapshotB()
 {
-    selectSnapshot (1);
+    slots.selectSlot (1);
 }
 
 void VelmorDeckShaverAudioProcessor::undo()
 {
-    undoManager.undo();
+    slots.undo();
 }
 
 void VelmorDeckShaverAudioProcessor::redo()
 {
-    undoManager.redo();
+    slots.redo();
+}
+
+bool VelmorDeckShaverAudioProcessor::canUndo()
+{
+    return slots.canUndo();
+}
+
+bool VelmorDeckShaverAudioProcessor::canRedo()
+{
+    return slots.canRedo();
+}
+
+void VelmorDeckShaverAudioProcessor::beginUndoTransaction()
+{
+    slots.beginNewTransaction();
 }
 } // namespace vlm
 

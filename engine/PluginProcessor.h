@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FactoryPresets.h"
+#include "engine/ProgramSlots.h"
 #include "engine/dsp/SaturationEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -49,18 +50,23 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // What the editor works with. All of these run on the message thread.
+    // What the editor works with. Any thread but the audio thread may call
+    // these, at the same time as the host restores state or selects programs.
     void loadFactoryPreset (int index);
     void selectSnapshotA();
     void selectSnapshotB();
     void undo();
     void redo();
+    bool canUndo();
+    bool canRedo();
+    void beginUndoTransaction();
     void applyInitState();
-    int getActiveSnapshot() const noexcept { return activeSnapshot.load(); }
+    int getActiveSnapshot() const noexcept { return slots.getActiveSlot(); }
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     dsp::MeterLevels& getMeterLevels() noexcept { return engine.meters; }
     const std::vector<FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
+    // For listening to the history; it is changed only through the calls above.
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
     // The record that the next block hands to the engine, read from the
@@ -68,24 +74,12 @@ public:
     dsp::EngineSettings readEngineSettings() const;
 
 private:
-    void resetSnapshots();
-    // The compare slot that activeSnapshot names.
-    juce::ValueTree& getActiveSlot() noexcept;
-    void storeActiveSnapshot();
-    void recallActiveSnapshot();
-    // Switches to slot 0 (A) or 1 (B), keeping the values of the slot left.
-    void selectSnapshot (int slot);
     float readRawParameterValue (const char* id) const;
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     std::vector<FactoryPreset> factoryPresets;
-    juce::ValueTree snapshotA;
-    juce::ValueTree snapshotB;
-    // Atomic because hosts may select programs or restore state on a thread
-    // other than the one the editor runs on.
-    std::atomic<int> activeSnapshot { 0 };
-    std::atomic<int> currentPreset { -1 };
+    ProgramSlots slots { parameters, undoManager };
     dsp::SaturationEngine engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmorDeckShaverAudioProcessor)

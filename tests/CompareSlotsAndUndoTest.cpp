@@ -2,6 +2,8 @@
 
 #include "engine/ParameterLayout.h"
 
+#include <thread>
+
 using namespace vlm;
 using namespace vlm::test;
 
@@ -24,7 +26,7 @@ float drive (VelmorDeckShaverAudioProcessor& processor)
 // any copy does that; a copy keeps the test independent of the timer).
 void editDriveAsTheUser (VelmorDeckShaverAudioProcessor& processor, float value)
 {
-    processor.getUndoManager().beginNewTransaction();
+    processor.beginUndoTransaction();
     setDrive (processor, value);
     processor.getParameterState().copyState();
 }
@@ -145,7 +147,7 @@ TEST (Undo, ANewInstanceHasNothingToUndo)
 {
     VelmorDeckShaverAudioProcessor processor;
     const auto programZero = allPlainValues (processor);
-    EXPECT_FALSE (processor.getUndoManager().canUndo());
+    EXPECT_FALSE (processor.canUndo());
 
     processor.undo();
     EXPECT_EQ (allPlainValues (processor), programZero);
@@ -161,7 +163,7 @@ TEST (Undo, StepsBackAndForwardThroughUserEdits)
     EXPECT_FLOAT_EQ (drive (processor), 0.5f);
     processor.undo();
     EXPECT_FLOAT_EQ (drive (processor), 0.32f);
-    EXPECT_FALSE (processor.getUndoManager().canUndo());
+    EXPECT_FALSE (processor.canUndo());
     processor.redo();
     EXPECT_FLOAT_EQ (drive (processor), 0.5f);
     processor.redo();
@@ -208,13 +210,66 @@ TEST (Undo, EveryStateReplacementClearsTheHistory)
         SCOPED_TRACE (name);
         VelmorDeckShaverAudioProcessor processor;
         editDriveAsTheUser (processor, 0.9f);
-        ASSERT_TRUE (processor.getUndoManager().canUndo());
+        ASSERT_TRUE (processor.canUndo());
 
         replace (processor);
         const auto after = allPlainValues (processor);
-        EXPECT_FALSE (processor.getUndoManager().canUndo());
+        EXPECT_FALSE (processor.canUndo());
 
         processor.undo();
         EXPECT_EQ (allPlainValues (processor), after);
     }
+}
+
+// Hosts restore state and select programs on their own threads while the
+// editor switches slots, applies Init and undoes on the message thread. Run
+// under ThreadSanitizer (VSR_SANITIZER=thread) this also proves the sharing
+// free of races.
+TEST (SharedState, HostAndEditorThreadsNeverTrip) // state calls from two threads at once
+{
+    VelmorDeckShaverAudioProcessor processor;
+    processor.setCurrentProgram (9);
+    const auto chunk = saveState (processor);
+    constexpr int rounds = 1500;
+
+    std::thread host ([&]
+                      {
+                          for (int i = 0; i < rounds; ++i)
+                          {
+                              restoreState (processor, chunk);
+
+                              if (i % 3 == 0)
+                                  processor.setCurrentProgram (i % processor.getNumPrograms());
+
+                              if (i % 5 == 0)
+                                  saveState (processor);
+                          } });
+
+    for (int i = 0; i < rounds; ++i)
+    {
+        if (i % 2 == 0)
+            processor.selectSnapshotB();
+        else
+            processor.selectSnapshotA();
+
+        if (i % 7 == 0)
+            processor.applyInitState();
+
+        if (i % 4 == 0)
+        {
+            editDriveAsTheUser (processor, static_cast<float> (i % 10) / 10.0f);
+            processor.undo();
+            processor.redo();
+        }
+    }
+
+    host.join();
+
+    // Whatever the interleaving, the state is whole: one of the slots is active
+    // and every value lies in its range.
+    EXPECT_TRUE (processor.getActiveSnapshot() == 0 || processor.getActiveSnapshot() == 1);
+    restoreState (processor, chunk);
+    processor.setCurrentProgram (9);
+    EXPECT_EQ (processor.getCurrentProgram(), 9);
+    EXPECT_EQ (saveState (processor), chunk);
 }

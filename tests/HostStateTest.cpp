@@ -208,7 +208,7 @@ TEST (HostState, UnreadableChunksChangeNothing)
         processor.setCurrentProgram (5);
         const auto slotA = allPlainValues (processor);
         processor.selectSnapshotB();
-        processor.getUndoManager().beginNewTransaction();
+        processor.beginUndoTransaction();
         setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
         processor.getParameterState().copyState();
         const auto before = allPlainValues (processor);
@@ -219,7 +219,7 @@ TEST (HostState, UnreadableChunksChangeNothing)
         EXPECT_EQ (allPlainValues (processor), before);
         EXPECT_EQ (processor.getCurrentProgram(), 5);
         EXPECT_EQ (processor.getActiveSnapshot(), 1);
-        EXPECT_TRUE (processor.getUndoManager().canUndo());
+        EXPECT_TRUE (processor.canUndo());
 
         processor.selectSnapshotA();
         EXPECT_EQ (allPlainValues (processor), slotA);

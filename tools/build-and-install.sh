@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the plug-in modules in Release and copies
-# them into the user's plug-in folders.
+# them into the plug-in folders of the user who runs it. Only the package
+# installation needs root; run through sudo, the build and the installation
+# run as the user who called sudo.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,11 +10,30 @@ build="$root/build-release"
 
 "$root/tools/install-packages.sh"
 
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != "root" ]; then
+    echo "Building and installing as $SUDO_USER, not as root."
+    exec sudo -u "$SUDO_USER" -H -- "$root/tools/build-and-install.sh" "$@"
+fi
+
+if [ -e "$build" ] && [ ! -w "$build" ]; then
+    echo "$build is not writable by $(id -un) (left by an earlier run as root?); remove it and run this again." >&2
+    exit 1
+fi
+
+jobs="$("$root/tools/build-jobs.sh")"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVSR_BUILD_TESTS=OFF -DVSR_BUILD_BENCHMARKS=OFF
-cmake --build "$build"
+cmake --build "$build" --parallel "$jobs"
 
 artefacts="$build/plugin/VelmorShaverRyn_artefacts/Release"
 name="Velmor Shaver Ryn Demo"
+modules=("$artefacts/VST3/$name.vst3" "$artefacts/CLAP/$name.clap")
+
+for module in "${modules[@]}"; do
+    if [ ! -e "$module" ]; then
+        echo "The build did not produce $module; nothing was installed." >&2
+        exit 1
+    fi
+done
 
 install_module() # module path, destination folder
 {
@@ -22,7 +43,5 @@ install_module() # module path, destination folder
     echo "Installed $2/$(basename "$1")"
 }
 
-install_module "$artefacts/VST3/$name.vst3" "$HOME/.vst3"
-if [ -e "$artefacts/CLAP/$name.clap" ]; then
-    install_module "$artefacts/CLAP/$name.clap" "$HOME/.clap"
-fi
+install_module "${modules[0]}" "$HOME/.vst3"
+install_module "${modules[1]}" "$HOME/.clap"

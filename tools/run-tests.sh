@@ -6,8 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build"
 
+jobs="$("$root/tools/build-jobs.sh")"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build"
+cmake --build "$build" --parallel "$jobs"
 
 if [ -z "${DISPLAY:-}" ]; then
     display=":$(( 90 + RANDOM % 100 ))"
