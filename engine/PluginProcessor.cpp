@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
 #include "engine/StateChunk.h"
@@ -105,7 +106,7 @@ void VelmorDeckShaverAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
 
 juce::AudioProcessorEditor* VelmorDeckShaverAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VelmorDeckShaverAudioProcessorEditor (*this);
 }
 
 int VelmorDeckShaverAudioProcessor::getNumPrograms()
@@ -146,12 +147,7 @@ bool VelmorDeckShaverAudioProcessor::restoreState (const void* data, int sizeInB
     if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return false;
 
-    // The restored tree keeps the state's own type even when the chunk spells
-    // the root in another case, so that later saves and preset files agree.
-    xml->setTagName (stateType.toString());
-    auto restored = juce::ValueTree::fromXml (*xml);
-    sanitiseParameterValues (restored, parameters);
-
+    const auto restored = makeParameterStateTree (*xml, parameters);
     slots.startFrom ([this, &restored]
                      { parameters.replaceState (restored); },
                      -1);

@@ -62,6 +62,9 @@ public:
     void beginUndoTransaction();
     void applyInitState();
     int getActiveSnapshot() const noexcept { return slots.getActiveSlot(); }
+    // The factory program last applied, or -1 when the sound came from
+    // elsewhere (Init, a restored state); getCurrentProgram shows -1 as 0.
+    int getCurrentPresetIndex() const noexcept { return slots.getCurrentProgram(); }
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     dsp::MeterLevels& getMeterLevels() noexcept { return engine.meters; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/GuardedXml.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -9,15 +11,12 @@ namespace vlm
 // A host state chunk comes from outside the plug-in (a project file, a host
 // preset), so it is read defensively.
 
-// Reads the chunk's XML like juce::AudioProcessor::getXmlFromBinary, but first
-// refuses text that the framework's recursive parser cannot take safely:
-// elements nested deeper than maxStateNesting, document type declarations
-// (their entities expand recursively) and text that is not well-formed UTF-8
-// (the parser can step over markup in it). Returns nullptr for anything
+// Reads the chunk's XML like juce::AudioProcessor::getXmlFromBinary, through
+// the guarded reader (parseGuardedXml). Returns nullptr for anything
 // unreadable.
 std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeInBytes);
 
-inline constexpr int maxStateNesting = 32;
+inline constexpr int maxStateNesting = maxXmlNesting;
 
 // Makes every value in a parameter tree that the parameter state will read
 // usable before it is handed to replaceState: a "value" that is not a plain
@@ -25,4 +24,10 @@ inline constexpr int maxStateNesting = 32;
 // is snapped to the parameter's legal values. Entries that name no parameter
 // are left as they are.
 void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state);
+
+// The tree that replaceState can take from an element holding a parameter
+// state (a host chunk's root, a preset file's "PARAMETERS" child): typed as the
+// state's own tree, whatever the letter case of the element's tag, so that
+// later saves and preset files agree, and with its values sanitised.
+juce::ValueTree makeParameterStateTree (juce::XmlElement element, juce::AudioProcessorValueTreeState& state);
 } // namespace vlm

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -639,12 +640,12 @@ class ClapModuleGui : public ClapModule, public ::testing::WithParamInterface<Ho
 {
 };
 
+// Opens the editor twice on one instance while a thread of its own processes
+// audio, as a host's audio thread does.
 TEST_P (ClapModuleGui, EmbedsTheEditorInAnX11WindowAndPaintsFromTheHostLoop)
 {
     X11Parent parent;
-
-    if (! parent.isOpen())
-        GTEST_SKIP() << "no X display";
+    ASSERT_TRUE (parent.isOpen()) << "the editor test needs an X display";
 
     const auto loop = GetParam();
     auto p = makePlugin (loop);
@@ -667,52 +668,75 @@ TEST_P (ClapModuleGui, EmbedsTheEditorInAnX11WindowAndPaintsFromTheHostLoop)
     EXPECT_STREQ (api, windowApiX11);
     EXPECT_FALSE (floating);
 
-    ASSERT_TRUE (gui->create (&p->get(), windowApiX11, false));
-    EXPECT_FALSE (gui->canResize (&p->get()));
+    constexpr std::uint32_t maxBlock = 256;
+    ASSERT_TRUE (p->get().activate (&p->get(), 48000.0, 1, maxBlock));
+    std::atomic<bool> audioRunning { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+                       {
+                           ASSERT_TRUE (p->get().startProcessing (&p->get()));
+                           StereoRunner runner (*p, maxBlock, false);
+                           double phase = 0.0;
 
-    std::uint32_t width = 0, height = 0;
-    ASSERT_TRUE (gui->getSize (&p->get(), &width, &height));
-    ASSERT_GT (width, 0u);
-    ASSERT_GT (height, 0u);
-    ASSERT_LE (width, 1400u);
-    ASSERT_LE (height, 800u);
-    EXPECT_TRUE (gui->setSize (&p->get(), width, height));
-    EXPECT_FALSE (gui->setSize (&p->get(), width + 10, height));
+                           while (audioRunning)
+                           {
+                               InputEventList events;
+                               OutputEventRecorder out;
+                               runner.run (maxBlock, events, phase, out);
+                               ++blocks;
+                               std::this_thread::sleep_for (std::chrono::milliseconds (5));
+                           }
+
+                           p->get().stopProcessing (&p->get()); });
 
     Window window {};
     window.api = windowApiX11;
     window.x11 = parent.getWindow();
-    ASSERT_TRUE (gui->setParent (&p->get(), &window));
-    ASSERT_TRUE (gui->show (&p->get()));
 
-    // Timer ticks alone (or, without timer support, main-thread callbacks) must get the editor painted.
-    double share = 0.0;
-
-    for (int tick = 0; tick < 300 && share < 0.9; ++tick)
+    for (int round = 0; round < 2; ++round)
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        p->runMainLoop (true, false, true);
-        share = parent.paintedShare (width, height);
+        SCOPED_TRACE (round == 0 ? "first opening" : "second opening");
+        ASSERT_TRUE (gui->create (&p->get(), windowApiX11, false));
+        EXPECT_FALSE (gui->canResize (&p->get()));
+
+        std::uint32_t width = 0, height = 0;
+        ASSERT_TRUE (gui->getSize (&p->get(), &width, &height));
+        EXPECT_EQ (width, 1100u);
+        EXPECT_EQ (height, 560u);
+        EXPECT_TRUE (gui->setSize (&p->get(), width, height));
+        EXPECT_FALSE (gui->setSize (&p->get(), width + 10, height));
+
+        ASSERT_TRUE (gui->setParent (&p->get(), &window));
+        ASSERT_TRUE (gui->show (&p->get()));
+
+        // Timer ticks alone (or, without timer support, main-thread callbacks) must get the editor painted.
+        double share = 0.0;
+
+        for (int tick = 0; tick < 300 && share < 0.9; ++tick)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            p->runMainLoop (true, false, true);
+            share = parent.paintedShare (width, height);
+        }
+
+        EXPECT_GE (share, 0.9) << "the editor did not paint";
+
+        if (loop == HostedPlugin::EventLoop::timersAndFds)
+        {
+            // The X11 connection has joined the registered descriptors, and dispatching them is harmless.
+            EXPECT_GE (p->fds.size(), 2u);
+            p->runMainLoop (false, true, false);
+        }
+
+        EXPECT_TRUE (gui->hide (&p->get()));
+        gui->destroy (&p->get());
+        p->runMainLoop (true, true, true);
     }
 
-    EXPECT_GE (share, 0.9) << "the editor did not paint";
-
-    if (loop == HostedPlugin::EventLoop::timersAndFds)
-    {
-        // The X11 connection has joined the registered descriptors, and dispatching them is harmless.
-        EXPECT_GE (p->fds.size(), 2u);
-        p->runMainLoop (false, true, false);
-    }
-
-    EXPECT_TRUE (gui->hide (&p->get()));
-    gui->destroy (&p->get());
-    p->runMainLoop (true, true, true);
-
-    // The editor can be opened again.
-    ASSERT_TRUE (gui->create (&p->get(), windowApiX11, false));
-    ASSERT_TRUE (gui->setParent (&p->get(), &window));
-    p->runMainLoop (true, true, true);
-    gui->destroy (&p->get());
+    audioRunning = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 10) << "the audio thread was held up";
+    p->get().deactivate (&p->get());
 
     p->destroy();
     EXPECT_TRUE (p->timers.empty());

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -50,10 +54,54 @@ juce::File bundle()
     return juce::File (VSR_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
 }
 
-void pumpMessages()
+void pumpMessages (int milliseconds = 50)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
+
+// Feeds the plug-in a moving signal from a thread of its own, as a host's
+// audio thread does, for as long as it lives.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& pluginToRun)
+        : plugin (pluginToRun), thread ([this]
+                                        { run(); })
+    {
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+    int blocksDone() const { return blocks.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+
+        while (running)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 0.06)
+                for (int channel = 0; channel < 2; ++channel)
+                    buffer.setSample (channel, i, (float) (0.8 * std::sin (phase) * std::sin (phase * 0.001)));
+
+            plugin.processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread thread;
+};
 
 class Vst3Host : public ::testing::Test
 {
@@ -341,6 +389,47 @@ TEST_F (Vst3Host, ProcessesABlockWithoutLatency)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << channel << " " << i;
+
+    plugin->releaseResources();
+}
+
+// Editors need a display: without one this fails instead of passing quietly.
+TEST_F (Vst3Host, EditorOpensAtItsSizeAndClosesTwiceWhileAudioRuns)
+{
+    const auto* display = std::getenv ("DISPLAY");
+    ASSERT_TRUE (display != nullptr && *display != 0) << "the editor test needs an X display (DISPLAY is not set)";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << display << " could not be opened";
+
+    ASSERT_TRUE (plugin->hasEditor());
+    plugin->prepareToPlay (44100.0, 256);
+
+    {
+        AudioThread audio (*plugin);
+
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE (round == 0 ? "first opening" : "second opening");
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            EXPECT_EQ (editor->getWidth(), 1100);
+            EXPECT_EQ (editor->getHeight(), 560);
+
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            pumpMessages (300);
+
+            EXPECT_TRUE (editor->isShowing());
+            EXPECT_EQ (editor->getWidth(), 1100);
+            EXPECT_EQ (editor->getHeight(), 560);
+            EXPECT_EQ (plugin->getActiveEditor(), editor.get());
+
+            editor.reset();
+            pumpMessages (100);
+            EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+        }
+
+        EXPECT_GT (audio.blocksDone(), 20) << "the audio thread was held up";
+    }
 
     plugin->releaseResources();
 }

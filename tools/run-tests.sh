@@ -19,7 +19,7 @@ if [ -z "${DISPLAY:-}" ]; then
         xdpyinfo > /dev/null 2>&1 && break
         sleep 0.1
     done
-    # Editor tests skip without a display; never let a failed start hide them.
+    # Editor tests fail without a display; stop here rather than run them without one.
     xdpyinfo > /dev/null 2>&1 || { echo "The virtual display $display did not start." >&2; exit 1; }
     openbox > /dev/null 2>&1 &
     wm_pid=$!

@@ -1,0 +1,115 @@
+#include "editor/PresetFiles.h"
+
+#include "editor/UserFolders.h"
+#include "engine/GuardedXml.h"
+#include "engine/StateChunk.h"
+
+namespace vlm::ui
+{
+bool isPresetElement (const juce::XmlElement& element)
+{
+    return element.hasTagName (presetTag) || element.hasTagName (olderPresetTag);
+}
+
+bool isBankElement (const juce::XmlElement& element)
+{
+    return element.hasTagName (bankTag) || element.hasTagName (olderBankTag);
+}
+
+juce::String makeSafePresetFileName (const juce::String& name)
+{
+    auto safe = name;
+
+    for (const auto c : juce::String ("\\/:*?\"<>|"))
+        safe = safe.replaceCharacter (c, '_');
+
+    safe = safe.trim();
+
+    if (safe.isEmpty() || safe == "." || safe == "..")
+        return "Untitled";
+
+    return safe;
+}
+
+juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& name)
+{
+    if (folder == juce::File())
+        return {};
+
+    const auto file = folder.getChildFile (makeSafePresetFileName (name) + presetExtension);
+
+    // getChildFile reads a leading "~" or separator as a path of its own.
+    if (file.getParentDirectory() != folder)
+        return folder.getChildFile (juce::String ("Untitled") + presetExtension);
+
+    return file;
+}
+
+juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::String& name, const juce::String& category)
+{
+    juce::ValueTree tree (presetTag);
+    tree.setProperty ("name", name, nullptr);
+    tree.setProperty ("category", category, nullptr);
+    tree.setProperty ("version", "0.9.0", nullptr);
+    tree.appendChild (state.createCopy(), nullptr);
+    return tree;
+}
+
+bool writePresetFile (const juce::ValueTree& tree, const juce::File& target)
+{
+    const auto xml = tree.createXml();
+    return xml != nullptr && xml->writeTo (target, juce::XmlElement::TextFormat());
+}
+
+bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce::File& file)
+{
+    const auto xml = readGuardedXmlFile (file);
+
+    if (xml == nullptr || ! isPresetElement (*xml))
+        return false;
+
+    const auto stateType = parameters.state.getType().toString();
+    auto applied = false;
+
+    for (auto* child : xml->getChildIterator())
+    {
+        if (child->hasTagName (stateType))
+        {
+            parameters.replaceState (makeParameterStateTree (*child, parameters));
+            applied = true;
+        }
+    }
+
+    return applied;
+}
+
+int importPresetBank (const juce::File& bankFile)
+{
+    const auto bank = readGuardedXmlFile (bankFile);
+
+    if (bank == nullptr || ! isBankElement (*bank))
+        return 0;
+
+    auto written = 0;
+
+    for (auto* element : bank->getChildIterator())
+    {
+        if (! isPresetElement (*element))
+            continue;
+
+        const auto name = element->getStringAttribute ("name", "Imported Preset");
+        const auto tree = juce::ValueTree::fromXml (*element);
+
+        if (! tree.isValid())
+            continue;
+
+        const auto xml = tree.createXml();
+        const auto target = getPresetFileInFolder (getUserPresetFolder(), name);
+
+        if (xml != nullptr && target != juce::File() && xml->writeTo (target, juce::XmlElement::TextFormat()))
+            ++written;
+    }
+
+    return written;
+}
+} // namespace vlm::ui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vlm::ui
+{
+inline constexpr const char* presetExtension = ".rynp";
+inline constexpr const char* bankExtension = ".rynb";
+
+inline constexpr const char* presetTag = "VelmorShaverRynPreset";
+inline constexpr const char* olderPresetTag = "VelmorDeckShaverPreset";
+inline constexpr const char* bankTag = "VelmorShaverRynBank";
+inline constexpr const char* olderBankTag = "VelmorDeckShaverBank";
+
+// Tags match ignoring letter case; both spellings of the root are read alike.
+bool isPresetElement (const juce::XmlElement& element);
+bool isBankElement (const juce::XmlElement& element);
+
+// A preset name as a file name without extension: the characters Windows
+// refuses in file names become underscores, the ends are trimmed, and a name
+// that would be empty or name a folder ("." or "..") becomes "Untitled".
+juce::String makeSafePresetFileName (const juce::String& name);
+
+// The file in the folder for a preset name: its safe file name with ".rynp"
+// appended, always directly in the folder (a name that would resolve anywhere
+// else gives "Untitled.rynp"). Empty when the folder is.
+juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& name);
+
+// The preset tree: name, category and version, and a copy of the state.
+juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::String& name, const juce::String& category);
+
+// Writes the tree as preset file text, replacing the target whole. Returns
+// whether the file was written.
+bool writePresetFile (const juce::ValueTree& tree, const juce::File& target);
+
+// Replaces the parameter state with the "PARAMETERS" child of a preset file
+// (each one in turn when there are several), read through the guarded reader
+// and cleaned like a host state. A file that is missing, too large, unsafe,
+// ill-formed or not a preset changes nothing, not even the undo history.
+// Returns whether anything was applied.
+bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce::File& file);
+
+// Copies every preset element of a bank file into its own preset file in the
+// user preset folder (looked up again for each element), replacing files of
+// the same name. A bank that cannot be read, or has another root, writes
+// nothing. Returns the number of files written.
+int importPresetBank (const juce::File& bankFile);
+} // namespace vlm::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace vlm
+{
+// XML that comes from outside the plug-in (a host's state chunk, a preset or
+// bank file someone sent) is read defensively, by one reader.
+
+// Parses the text like juce::parseXML, but first refuses text that the
+// framework's recursive parser cannot take safely: elements nested deeper than
+// maxXmlNesting, document type declarations (their entities expand
+// recursively and can name other files), entity references other than the
+// predefined and numeric ones, and text that is not well-formed UTF-8 (the
+// parser can step over markup in it). The text ends at its first zero byte.
+// Returns nullptr for anything unreadable.
+std::unique_ptr<juce::XmlElement> parseGuardedXml (const char* text, size_t sizeInBytes);
+
+// Reads a file through parseGuardedXml; a file that is missing, unreadable or
+// larger than maxXmlFileSize is not read at all.
+std::unique_ptr<juce::XmlElement> readGuardedXmlFile (const juce::File& file);
+
+inline constexpr int maxXmlNesting = 32;
+
+// Far above any preset or bank a person makes, far below what could stall the
+// message thread.
+inline constexpr juce::int64 maxXmlFileSize = 16 * 1024 * 1024;
+} // namespace vlm

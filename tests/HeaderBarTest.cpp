@@ -1,0 +1,496 @@
+#include "HeaderBarTestSupport.h"
+
+using namespace vlm;
+using namespace vlm::ui;
+using namespace vlm::test;
+
+namespace
+{
+const juce::String saveQuestion = "Save the current settings as a User Bank preset?";
+} // namespace
+
+TEST_F (HeaderBarTest, LayoutAtEditorWidth)
+{
+    const std::pair<const char*, juce::Rectangle<int>> expected[] {
+        { "Factory Bank", { 223, 14, 88, 40 } },
+        { "presets", { 317, 14, 214, 40 } },
+        { "<", { 536, 14, 18, 40 } },
+        { ">", { 558, 14, 18, 40 } },
+        { "Browser", { 581, 14, 50, 40 } },
+        { "Save", { 637, 14, 46, 40 } },
+        { "Load", { 689, 14, 46, 40 } },
+        { "Undo", { 741, 14, 38, 40 } },
+        { "Redo", { 785, 14, 38, 40 } },
+        { "Init", { 829, 14, 30, 40 } },
+        { "Menu", { 865, 14, 46, 40 } },
+        { "Bypass", { 951, 12, 70, 44 } },
+        { "oversampling", { 1027, 14, 54, 40 } },
+    };
+
+    const auto bounds = [this] (const juce::String& name) -> juce::Rectangle<int>
+    {
+        if (name == "Factory Bank")
+            return bankBox().getBounds();
+        if (name == "presets")
+            return presetBox().getBounds();
+        if (name == "Bypass")
+            return findChild<juce::ToggleButton> (*header)->getBounds();
+        if (name == "oversampling")
+            return dynamic_cast<juce::ComboBox*> (header->getChildComponent (12))->getBounds();
+        return button (name).getBounds();
+    };
+
+    for (const auto& [name, area] : expected)
+        EXPECT_EQ (bounds (name), area) << name;
+
+    const auto image = renderComponent (*header, "header-bar");
+    EXPECT_TRUE (coloursClose (image.getPixelAt (5, 67), juce::Colour (0xff3a5268)));
+    EXPECT_TRUE (coloursClose (image.getPixelAt (210, 30), juce::Colour (0xff17304a).interpolatedWith (juce::Colour (0xff081827), 30.0f / 68.0f).overlaidWith (juce::Colour (0x2433b7ff)), 3));
+}
+
+TEST_F (HeaderBarTest, NarrowHeadersGiveControlsNoRoom)
+{
+    for (const auto& size : { juce::Point<int> (32, 68), juce::Point<int> (1100, 16) })
+    {
+        SCOPED_TRACE (size.toString());
+        header->setSize (size.x, size.y);
+
+        for (auto* child : header->getChildren())
+            EXPECT_TRUE (child->getWidth() == 0 || child->getHeight() == 0) << child->getBounds().toString();
+
+        // Only the background and its two lines: no title plate.
+        const auto image = renderComponent (*header, "header-bar-narrow");
+        EXPECT_FALSE (areaHasColour (image, image.getBounds(), juce::Colour (0xfff1f7ff)));
+    }
+
+    // Less than 136 pixels after the Menu button: no gap, Bypass first.
+    header->setSize (1030, 68);
+    EXPECT_EQ (findChild<juce::ToggleButton> (*header)->getBounds(), juce::Rectangle<int> (917, 12, 70, 44));
+    EXPECT_EQ (header->getChildComponent (12)->getBounds(), juce::Rectangle<int> (993, 14, 18, 40));
+}
+
+TEST_F (HeaderBarTest, UndoRedoInitAndTheAttachedControls)
+{
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::oversampling, 2.0f);
+    TestWindow::pumpMessages (60);
+    EXPECT_EQ (dynamic_cast<juce::ComboBox*> (header->getChildComponent (12))->getSelectedId(), 3);
+
+    clickThroughPeer (button ("Init"));
+    EXPECT_EQ (processor.getCurrentPresetIndex(), -1);
+    EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::oversampling), 1.0f);
+
+    clickThroughPeer (*findChild<juce::ToggleButton> (*header));
+    EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::bypass), 1.0f);
+
+    // Callbacks without a target do nothing.
+    HeaderBar bare (processor.getParameterState(), &processor.getFactoryPresets(), {}, {}, {}, {}, {}, {});
+    for (const auto* text : { "Undo", "Redo", "Init" })
+        findButton (bare, text)->triggerClick();
+    TestWindow::pumpMessages();
+}
+
+//==============================================================================
+TEST_F (HeaderBarTest, StepButtonsWrapAndLoadThroughTheProcessor)
+{
+    EXPECT_EQ (presetBox().getSelectedId(), 1);
+    EXPECT_EQ (presetBox().getText(), "Init");
+    EXPECT_EQ (presetTexts()[1], juce::String (processor.getFactoryPresets()[1].category) + " - " + processor.getFactoryPresets()[1].name);
+
+    processor.selectSnapshotB();
+    clickThroughPeer (button ("<"));
+    EXPECT_EQ (factoryLoads, std::vector<int> { 69 });
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 69);
+    EXPECT_EQ (processor.getActiveSnapshot(), 0);
+
+    clickThroughPeer (button (">"));
+    EXPECT_EQ (factoryLoads, (std::vector<int> { 69, 0 }));
+
+    // The item already selected loads nothing again.
+    presetBox().setSelectedId (1, juce::sendNotification);
+    TestWindow::pumpMessages();
+    EXPECT_EQ (factoryLoads.size(), 2u);
+}
+
+TEST_F (HeaderBarTest, SwitchingBanksLoadsNothing)
+{
+    writePreset ("Warm.rynp", 0.7f);
+    const auto before = allPlainValues (processor);
+
+    bankBox().setSelectedId (2, juce::sendNotification);
+    TestWindow::pumpMessages();
+    EXPECT_EQ (presetTexts(), juce::StringArray ({ "Warm" }));
+    EXPECT_EQ (presetBox().getSelectedId(), 0);
+    EXPECT_EQ (presetBox().getText(), "");
+    EXPECT_EQ (presetBox().getTextWhenNothingSelected(), "User Presets");
+
+    bankBox().setSelectedId (1, juce::sendNotification);
+    TestWindow::pumpMessages();
+    EXPECT_EQ (presetBox().getNumItems(), 70);
+    EXPECT_EQ (presetBox().getText(), "Init");
+
+    EXPECT_TRUE (factoryLoads.empty());
+    EXPECT_EQ (allPlainValues (processor), before);
+}
+
+TEST_F (HeaderBarTest, UserStepsAndLoadsKeepTheProgramAndCompareSlots)
+{
+    writePreset ("Warm.rynp", 0.7f);
+    processor.loadFactoryPreset (5);
+    processor.selectSnapshotB();
+
+    bankBox().setSelectedId (2, juce::sendNotification);
+    TestWindow::pumpMessages();
+
+    // Nothing selected: both step buttons go to the first file.
+    clickThroughPeer (button ("<"));
+    EXPECT_EQ (presetBox().getSelectedId(), 1);
+    EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), 0.7f, 1.0e-5f);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 5);
+    EXPECT_EQ (processor.getActiveSnapshot(), 1);
+    EXPECT_FALSE (processor.getUndoManager().canUndo());
+
+    // One item, already selected: nothing changes, nothing loads.
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.1f);
+    clickThroughPeer (button (">"));
+    EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), 0.1f, 1.0e-5f);
+    EXPECT_TRUE (factoryLoads.empty());
+
+    // An empty user folder: the step buttons do nothing.
+    ui::getUserPresetFolder().getChildFile ("Warm.rynp").deleteFile();
+    header->refreshPresetBox();
+    clickThroughPeer (button ("<"));
+    EXPECT_EQ (presetBox().getSelectedId(), 0);
+}
+
+TEST_F (HeaderBarTest, UserFilesAreMatchedWithThePlatformsCaseRule)
+{
+    writePreset ("a.rynp", 0.2f);
+    writePreset ("A.rynp", 0.7f);
+    bankBox().setSelectedId (2, juce::sendNotification);
+    TestWindow::pumpMessages();
+    ASSERT_EQ (presetBox().getNumItems(), 2);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto text = presetBox().getItemText (i);
+        presetBox().setSelectedItemIndex (i, juce::sendNotification);
+        TestWindow::pumpMessages();
+        EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), text == "a" ? 0.2f : 0.7f, 1.0e-5f) << text;
+    }
+
+    // Delete Preset removes exactly the file chosen.
+    presetBox().setSelectedItemIndex (presetTexts().indexOf ("A"), juce::dontSendNotification);
+    header->confirmDeletePreset();
+    auto* alert = findAlert ("Delete Preset");
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (messageOf (*alert), "Delete this User Bank preset? This cannot be undone.");
+    clickThroughPeer (*findButton (*alert, "Delete"));
+    EXPECT_TRUE (ui::getUserPresetFolder().getChildFile ("a.rynp").existsAsFile());
+    EXPECT_FALSE (ui::getUserPresetFolder().getChildFile ("A.rynp").existsAsFile());
+    EXPECT_EQ (presetTexts(), juce::StringArray ({ "a" }));
+}
+
+TEST_F (HeaderBarTest, ANewHeaderShowsTheProgramThatPlays)
+{
+    EXPECT_EQ (presetBox().getText(), "Init");
+
+    processor.loadFactoryPreset (12);
+    makeHeader();
+    EXPECT_EQ (presetBox().getSelectedId(), 13);
+
+    processor.applyInitState();
+    makeHeader();
+    EXPECT_EQ (presetBox().getSelectedId(), 0);
+    EXPECT_EQ (presetBox().getTextWhenNothingSelected(), "Factory Presets");
+
+    EXPECT_TRUE (factoryLoads.empty());
+}
+
+//==============================================================================
+TEST_F (HeaderBarTest, SaveConfirmationTexts)
+{
+    writePreset ("Renamed.rynp", 0.4f, "Bass Line");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> setUp;
+        juce::String message;
+    };
+
+    const Case cases[] {
+        { "factory row Init", [] {}, "Bank: Factory Bank\nCategory: Init\nPreset: Init\n\n" + saveQuestion },
+        { "nothing selected",
+          [this]
+          {
+              bankBox().setSelectedId (2, juce::dontSendNotification);
+              header->refreshPresetBox();
+          },
+          "Bank: User Bank\nCategory: User\nPreset: Untitled\n\n" + saveQuestion },
+        { "user file with its own name", [this]
+          { presetBox().setSelectedId (1, juce::dontSendNotification); },
+          "Bank: User Bank\nCategory: Bass\nPreset: Bass Line\n\n" + saveQuestion },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.setUp();
+        clickThroughPeer (button ("Save"));
+        auto* alert = findAlert ("Save Preset");
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (messageOf (*alert), c.message);
+        ASSERT_NE (findButton (*alert, "Save"), nullptr);
+        clickThroughPeer (*findButton (*alert, "Cancel"));
+        EXPECT_EQ (findAlert(), nullptr);
+    }
+
+    EXPECT_EQ (ui::listUserPresetFiles (ui::getUserPresetFolder()).size(), 1);
+    EXPECT_EQ (ui::getPresetFileInFolder (ui::getUserPresetFolder(), "Kick/Snare: 2").getFileName(), "Kick_Snare_ 2.rynp");
+}
+
+TEST_F (HeaderBarTest, SavingWritesTheChosenFileAndShowsTheUserBank)
+{
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.6f);
+    const auto folder = ui::getUserPresetFolder();
+
+    const std::pair<const char*, const char*> choices[] { { "Warm Bus", "Warm Bus.rynp" }, { "Warm.txt", "Warm.rynp" }, { "Loud.RYNP", "Loud.RYNP" } };
+
+    for (const auto& [chosen, written] : choices)
+    {
+        SCOPED_TRACE (chosen);
+        bankBox().setSelectedId (1, juce::sendNotification);
+        TestWindow::pumpMessages();
+
+        HeaderBar::saveChosenPresetFile (header.get(), "Drum Bus", folder.getChildFile (chosen));
+
+        const auto xml = juce::parseXML (folder.getChildFile (written));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("name"), juce::File (folder.getChildFile (written)).getFileNameWithoutExtension());
+        EXPECT_EQ (xml->getStringAttribute ("category"), "Drum Bus");
+        EXPECT_EQ (bankBox().getSelectedId(), 2);
+        EXPECT_EQ (presetBox().getSelectedId(), 0);
+        EXPECT_TRUE (presetTexts().contains (juce::File (folder.getChildFile (written)).getFileNameWithoutExtension()));
+    }
+
+    EXPECT_FALSE (folder.getChildFile ("Warm.txt").exists());
+    EXPECT_TRUE (factoryLoads.empty());
+
+    // A cancelled chooser writes nothing and leaves the lists.
+    bankBox().setSelectedId (1, juce::sendNotification);
+    TestWindow::pumpMessages();
+    HeaderBar::saveChosenPresetFile (header.get(), "User", juce::File());
+    EXPECT_EQ (bankBox().getSelectedId(), 1);
+}
+
+TEST_F (HeaderBarTest, AFailedSaveIsReportedAndKeepsTheBank)
+{
+    const auto notAFolder = home.home.getChildFile ("plain");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+
+    HeaderBar::saveChosenPresetFile (header.get(), "User", notAFolder.getChildFile ("Warm.rynp"));
+
+    auto* alert = findAlert ("Save Preset");
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (messageOf (*alert).startsWith ("The preset could not be saved")) << messageOf (*alert);
+    EXPECT_EQ (bankBox().getSelectedId(), 1);
+    EXPECT_EQ (presetBox().getText(), "Init");
+}
+
+TEST_F (HeaderBarTest, SaveAsksBeforeTheNewExtensionReplacesAFile)
+{
+    const auto existing = writePreset ("Warm.rynp", 0.2f);
+    const auto original = existing.loadFileAsString();
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
+
+    for (const auto* answer : { "Cancel", "Replace" })
+    {
+        SCOPED_TRACE (answer);
+        HeaderBar::saveChosenPresetFile (header.get(), "User", ui::getUserPresetFolder().getChildFile ("Warm.txt"));
+
+        auto* alert = findAlert ("Save Preset");
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (messageOf (*alert), "A file called \"Warm.rynp\" already exists.\n\nDo you want to replace it?");
+        EXPECT_EQ (existing.loadFileAsString(), original);
+        clickThroughPeer (*findButton (*alert, answer));
+    }
+
+    VelmorDeckShaverAudioProcessor check;
+    EXPECT_TRUE (applyPresetFile (check.getParameterState(), existing));
+    EXPECT_NEAR (plainValue (check, ParameterIDs::drive), 0.9f, 1.0e-5f);
+    EXPECT_EQ (bankBox().getSelectedId(), 2);
+}
+
+TEST_F (HeaderBarTest, StepsFindingTheHeaderGoneDoNothing)
+{
+    const auto folder = ui::getUserPresetFolder();
+    const auto preset = writePreset ("Warm.rynp", 0.8f);
+    const auto bank = ui::getBankImportFolder().getChildFile ("B.rynb");
+    ASSERT_TRUE (bank.replaceWithText ("<VelmorShaverRynBank><VelmorShaverRynPreset name=\"Z\"/></VelmorShaverRynBank>"));
+    const auto before = allPlainValues (processor);
+
+    HeaderBar::SafeHeader gone (header.get());
+    window.reset();
+    header.reset();
+
+    HeaderBar::launchSaveChooser (gone, 1, "Warm", "User");
+    HeaderBar::saveChosenPresetFile (gone, "User", folder.getChildFile ("New.rynp"));
+    HeaderBar::loadChosenPresetFile (gone, preset);
+    HeaderBar::importChosenBankFile (gone, bank);
+    HeaderBar::deleteAllUserPresets (gone, 1);
+    TestWindow::pumpMessages();
+
+    EXPECT_EQ (findAlert(), nullptr);
+    EXPECT_FALSE (folder.getChildFile ("New.rynp").exists());
+    EXPECT_FALSE (folder.getChildFile ("Z.rynp").exists());
+    EXPECT_TRUE (preset.existsAsFile());
+    EXPECT_EQ (allPlainValues (processor), before);
+
+    // The Delete Preset answer still deletes the file it was asked about.
+    HeaderBar::deleteUserPresetFile (gone, preset, 1);
+    EXPECT_FALSE (preset.exists());
+}
+
+TEST_F (HeaderBarTest, LoadingAFileAppliesItWithoutTouchingTheLists)
+{
+    const auto file = home.home.getChildFile ("elsewhere.txt");
+    ASSERT_TRUE (file.replaceWithText ("<VelmorDeckShaverPreset><PARAMETERS><PARAM id=\"drive\" value=\"0.55\"/></PARAMETERS></VelmorDeckShaverPreset>"));
+    processor.loadFactoryPreset (3);
+    makeHeader();
+
+    HeaderBar::loadChosenPresetFile (header.get(), file);
+    EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), 0.55f, 1.0e-5f);
+    EXPECT_FALSE (processor.getUndoManager().canUndo());
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 3);
+    EXPECT_EQ (presetBox().getSelectedId(), 4);
+    EXPECT_EQ (bankBox().getSelectedId(), 1);
+}
+
+//==============================================================================
+TEST_F (HeaderBarTest, ImportWritesTheBanksPresetsAndShowsTheUserBank)
+{
+    const auto banks = ui::getBankImportFolder();
+    const auto good = banks.getChildFile ("Good.rynb");
+    ASSERT_TRUE (good.replaceWithText ("<VelmorShaverRynBank>"
+                                       "<VelmorShaverRynPreset name=\"A\"><PARAMETERS><PARAM id=\"drive\" value=\"0.1\"/></PARAMETERS></VelmorShaverRynPreset>"
+                                       "<Other name=\"O\"/>"
+                                       "<VelmorShaverRynPreset name=\"A\"><PARAMETERS><PARAM id=\"drive\" value=\"0.2\"/></PARAMETERS></VelmorShaverRynPreset>"
+                                       "<VelmorShaverRynPreset name=\"B\"/>"
+                                       "</VelmorShaverRynBank>"));
+
+    HeaderBar::importChosenBankFile (header.get(), good);
+    EXPECT_EQ (bankBox().getSelectedId(), 2);
+    auto texts = presetTexts();
+    texts.sort (false);
+    EXPECT_EQ (texts, juce::StringArray ({ "A", "B" }));
+    EXPECT_TRUE (factoryLoads.empty());
+
+    const auto wrongRoot = banks.getChildFile ("Wrong.rynb");
+    ASSERT_TRUE (wrongRoot.replaceWithText ("<VelmorShaverRynPreset name=\"C\"/>"));
+
+    for (const auto& bank : { wrongRoot, banks.getChildFile ("missing.rynb"), juce::File() })
+    {
+        SCOPED_TRACE (bank.getFullPathName());
+        bankBox().setSelectedId (1, juce::sendNotification);
+        TestWindow::pumpMessages();
+        HeaderBar::importChosenBankFile (header.get(), bank);
+        EXPECT_EQ (bankBox().getSelectedId(), 2);
+        EXPECT_EQ (presetBox().getNumItems(), 2);
+    }
+}
+
+//==============================================================================
+TEST_F (HeaderBarTest, DeletePresetNeedsAUserPresetSelected)
+{
+    writePreset ("Warm.rynp", 0.3f);
+
+    for (const auto bank : { 1, 2 })
+    {
+        SCOPED_TRACE (bank);
+        bankBox().setSelectedId (bank, juce::sendNotification);
+        TestWindow::pumpMessages();
+        header->handlePresetMenuResult (HeaderBar::deletePresetItem);
+
+        auto* alert = findAlert ("Delete Preset");
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (messageOf (*alert), "Select a User Bank preset before deleting.");
+        clickThroughPeer (*findChild<juce::TextButton> (*alert));
+    }
+
+    EXPECT_TRUE (ui::getUserPresetFolder().getChildFile ("Warm.rynp").existsAsFile());
+}
+
+TEST_F (HeaderBarTest, DeleteBankDeletesOnlyPresetFilesInTheFolder)
+{
+    const auto folder = ui::getUserPresetFolder();
+    writePreset ("One.rynp", 0.1f);
+    writePreset ("Two.rynp", 0.2f);
+    const auto keep = { folder.getChildFile ("notes.txt"), folder.getChildFile ("Sub/Deep.rynp"), folder.getSiblingFile ("Banks").getChildFile ("B.rynb") };
+
+    for (const auto& file : keep)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText ("x"));
+    }
+
+    bankBox().setSelectedId (2, juce::sendNotification);
+    TestWindow::pumpMessages();
+
+    for (const auto* answer : { "Cancel", "Delete" })
+    {
+        SCOPED_TRACE (answer);
+        header->handlePresetMenuResult (HeaderBar::deleteBankItem);
+        auto* alert = findAlert ("Delete Bank");
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (messageOf (*alert), "Delete all User Bank presets? This cannot be undone.");
+        clickThroughPeer (*findButton (*alert, answer));
+
+        EXPECT_EQ (ui::listUserPresetFiles (folder).size(), juce::String (answer) == "Cancel" ? 2 : 0);
+        EXPECT_EQ (presetBox().getNumItems(), juce::String (answer) == "Cancel" ? 2 : 0);
+    }
+
+    for (const auto& file : keep)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+
+    EXPECT_EQ (presetBox().getTextWhenNothingSelected(), "User Presets");
+}
+
+TEST_F (HeaderBarTest, AboutAndRenameNotices)
+{
+    EXPECT_EQ (HeaderBar::getAboutText(),
+               "Velmor Shaver Ryn Demo version 0.9.0\nSaturation / clipping plugin for club music production.\n\n\n\n"
+               "JUCE is a trademark of Raw Material Software Limited.\nJUCE licence terms: https://juce.com/legal/juce-8-licence/");
+
+    header->handlePresetMenuResult (0);
+    EXPECT_EQ (findAlert(), nullptr);
+
+    header->handlePresetMenuResult (HeaderBar::aboutItem);
+    auto* about = findAlert ("About Velmor Shaver Ryn");
+    ASSERT_NE (about, nullptr);
+    EXPECT_EQ (messageOf (*about), HeaderBar::getAboutText());
+    clickThroughPeer (*findChild<juce::TextButton> (*about));
+
+    header->handlePresetMenuResult (HeaderBar::renameBankItem);
+    auto* rename = findAlert ("Rename Bank");
+    ASSERT_NE (rename, nullptr);
+    EXPECT_EQ (messageOf (*rename), "Bank rename metadata is reserved for .rynb files and will be expanded after the bank browser is added.");
+}
+
+TEST_F (HeaderBarTest, SavingWithoutADocumentsFolderTellsTheUser)
+{
+    TemporaryHome::setHome ("");
+
+    HeaderBar::launchSaveChooser (header.get(), 1, "Warm", "User");
+    auto* alert = findAlert ("Save Preset");
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (messageOf (*alert), "The Documents folder could not be found, so there is no User Bank to save into.");
+    EXPECT_EQ (findWindow<juce::FileChooserDialogBox>(), nullptr);
+
+    // Listing and deleting have nothing to work on.
+    bankBox().setSelectedId (2, juce::sendNotification);
+    TestWindow::pumpMessages();
+    EXPECT_EQ (presetBox().getNumItems(), 0);
+    HeaderBar::deleteAllUserPresets (header.get(), 1);
+
+    TemporaryHome::setHome (home.home.getFullPathName());
+}

@@ -1,0 +1,498 @@
+#include "ProcessorTestSupport.h"
+#include "TemporaryHome.h"
+
+#include "editor/PresetFiles.h"
+#include "editor/UserFolders.h"
+#include "engine/GuardedXml.h"
+#include "engine/ParameterLayout.h"
+
+#include <cmath>
+#include <string>
+
+using namespace vlm;
+using namespace vlm::ui;
+using namespace vlm::test;
+
+namespace
+{
+const juce::String declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
+
+juce::String param (const juce::String& id, const juce::String& value)
+{
+    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+}
+
+juce::String presetText (const juce::String& parameterChildren, const juce::String& root = presetTag, const juce::String& childTag = "PARAMETERS")
+{
+    return declaration + "<" + root + " name=\"P\" category=\"User\" version=\"0.9.0\"><" + childTag + ">" + parameterChildren + "</" + childTag + "></" + root + ">";
+}
+
+juce::File writeText (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (file.replaceWithText (text, false, false, nullptr));
+    return file;
+}
+
+juce::File writeBytes (const juce::File& file, const std::string& bytes)
+{
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+    return file;
+}
+
+juce::StringArray fileNames (const juce::Array<juce::File>& files)
+{
+    juce::StringArray names;
+
+    for (const auto& f : files)
+        names.add (f.getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+// Every parameter finite and inside its range.
+void expectEveryValueUsable (VelmorDeckShaverAudioProcessor& processor)
+{
+    for (const auto* id : ParameterIDs::all)
+    {
+        const auto& range = processor.getParameterState().getParameter (id)->getNormalisableRange();
+        const auto value = plainValue (processor, id);
+        EXPECT_TRUE (std::isfinite (value)) << id;
+        EXPECT_GE (value, range.start) << id;
+        EXPECT_LE (value, range.end) << id;
+    }
+}
+
+// A processor on factory program 5, compare slot B active and an undoable
+// drive change: everything a refused file must leave alone.
+struct PreparedProcessor
+{
+    PreparedProcessor()
+    {
+        processor.setCurrentProgram (5);
+        slotA = allPlainValues (processor);
+        processor.selectSnapshotB();
+        processor.getUndoManager().beginNewTransaction();
+        setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
+        // The tree takes the new value, and the undo history its change, when
+        // the state is flushed.
+        processor.getParameterState().copyState();
+        before = allPlainValues (processor);
+    }
+
+    void expectUntouched()
+    {
+        EXPECT_EQ (allPlainValues (processor), before);
+        EXPECT_TRUE (processor.getUndoManager().canUndo());
+        expectProgramAndSlotsKept();
+    }
+
+    void expectProgramAndSlotsKept()
+    {
+        EXPECT_EQ (processor.getCurrentPresetIndex(), 5);
+        EXPECT_EQ (processor.getActiveSnapshot(), 1);
+        processor.selectSnapshotA();
+        EXPECT_EQ (allPlainValues (processor), slotA);
+    }
+
+    VelmorDeckShaverAudioProcessor processor;
+    std::vector<float> slotA, before;
+};
+} // namespace
+
+TEST (UserFolders, CreatedInDocumentsAtEveryLookup)
+{
+    TemporaryHome home;
+    EXPECT_FALSE (home.documents().exists());
+
+    EXPECT_EQ (getUserPresetFolder(), home.presetFolder());
+    EXPECT_TRUE (home.presetFolder().isDirectory());
+    EXPECT_EQ (getBankImportFolder(), home.bankFolder());
+    EXPECT_TRUE (home.bankFolder().isDirectory());
+
+    // Nothing is cached: a folder removed while the editor is open comes back.
+    home.documents().deleteRecursively();
+    EXPECT_EQ (getUserPresetFolder(), home.presetFolder());
+    EXPECT_TRUE (home.presetFolder().isDirectory());
+}
+
+TEST (UserFolders, NothingIsCreatedWhenTheDocumentsFolderCannotBeFound)
+{
+    TemporaryHome home;
+    const auto documentsAtRoot = home.home.getChildFile (".config/user-dirs.dirs");
+    writeText (documentsAtRoot, "XDG_DOCUMENTS_DIR=\"/\"\n");
+
+    const std::pair<const char*, juce::String> homes[] {
+        { "home without a Documents folder of its own", home.home.getFullPathName() },
+        { "no home", "" },
+        { "home at the root", "/" },
+    };
+
+    for (const auto& [name, path] : homes)
+    {
+        SCOPED_TRACE (name);
+        TemporaryHome::setHome (path);
+
+        EXPECT_EQ (findDocumentsFolder(), juce::File());
+        EXPECT_EQ (getUserPresetFolder(), juce::File());
+        EXPECT_EQ (getBankImportFolder(), juce::File());
+        EXPECT_TRUE (listUserPresetFiles (getUserPresetFolder()).isEmpty());
+        EXPECT_EQ (getPresetFileInFolder (getUserPresetFolder(), "A"), juce::File());
+
+        const auto bank = writeText (home.home.getChildFile ("B.rynb"), "<VelmorShaverRynBank><VelmorShaverRynPreset name=\"A\"/></VelmorShaverRynBank>");
+        EXPECT_EQ (importPresetBank (bank), 0);
+    }
+
+    TemporaryHome::setHome (home.home.getFullPathName());
+}
+
+TEST (UserFolders, ListingTakesOnlyPresetFilesDirectlyInTheFolder)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+
+    for (const auto* name : { "Warm.rynp", "a.b.rynp", ".rynp", ".hidden.rynp", "notes.txt", "Warm.rynp.bak", "Bank.rynb" })
+        writeText (folder.getChildFile (name), "x");
+
+    writeText (folder.getChildFile ("Sub/Deep.rynp"), "x");
+    folder.getChildFile ("Folder.rynp").createDirectory();
+
+    const auto files = listUserPresetFiles (folder);
+    EXPECT_EQ (fileNames (files), juce::StringArray ({ ".hidden.rynp", ".rynp", "Warm.rynp", "a.b.rynp" }));
+
+    juce::StringArray shown;
+
+    for (const auto& f : files)
+        shown.add (f.getFileNameWithoutExtension());
+
+    shown.sort (false);
+    EXPECT_EQ (shown, juce::StringArray ({ ".hidden", ".rynp", "Warm", "a.b" }));
+}
+
+TEST (UserFolders, FilesAreFoundByPathWithThePlatformsCaseRule)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+    writeText (folder.getChildFile ("a.rynp"), "x");
+    writeText (folder.getChildFile ("A.rynp"), "x");
+    const auto files = listUserPresetFiles (folder);
+    ASSERT_EQ (files.size(), 2);
+
+    for (const auto* name : { "a.rynp", "A.rynp" })
+    {
+        const auto index = findUserPresetFile (files, folder.getChildFile (name));
+        ASSERT_GE (index, 0) << name;
+        EXPECT_EQ (files[index].getFileName(), name);
+    }
+
+    EXPECT_EQ (findUserPresetFile (files, folder.getChildFile ("B.rynp")), -1);
+    EXPECT_EQ (findUserPresetFile (files, juce::File()), -1);
+}
+
+TEST (PresetFiles, SafeFileNames)
+{
+    const std::pair<juce::String, juce::String> cases[] {
+        { "   ", "Untitled" },
+        { "", "Untitled" },
+        { "Kick/Snare: 2?", "Kick_Snare_ 2_" },
+        { " Lead ", "Lead" },
+        { "a.b", "a.b" },
+        { "\\*\"<>|", "______" },
+        { "Kick 1.5", "Kick 1.5" },
+        { ".", "Untitled" },
+        { "..", "Untitled" },
+        { " .. ", "Untitled" },
+        { "...", "..." },
+        { "../..", ".._.." },
+    };
+
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ (makeSafePresetFileName (name), expected) << "name '" << name << "'";
+}
+
+TEST (PresetFiles, PresetFileForANameStaysInTheFolder)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+
+    const std::pair<juce::String, juce::String> cases[] {
+        { "Warm Bus", "Warm Bus.rynp" },
+        { "Kick 1.5", "Kick 1.5.rynp" },
+        { "Kick/Snare: 2", "Kick_Snare_ 2.rynp" },
+        { "..", "Untitled.rynp" },
+        { ".", "Untitled.rynp" },
+        { "~", "Untitled.rynp" },
+        { "~root", "Untitled.rynp" },
+        { "~/evil", "Untitled.rynp" },
+        { "../../evil", ".._.._evil.rynp" },
+        { ".hidden", ".hidden.rynp" },
+    };
+
+    for (const auto& [name, expected] : cases)
+    {
+        const auto file = getPresetFileInFolder (folder, name);
+        EXPECT_EQ (file.getParentDirectory(), folder) << "name '" << name << "'";
+        EXPECT_EQ (file.getFileName(), expected) << "name '" << name << "'";
+    }
+}
+
+TEST (PresetFiles, WrittenFileHasTheExactLayout)
+{
+    TemporaryHome home;
+    juce::ValueTree state ("PARAMETERS");
+
+    for (const auto& [id, value] : { std::pair ("drive", "0.25"), std::pair ("mix", "1.0") })
+        state.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", value } }), nullptr);
+
+    const auto file = home.home.getChildFile ("Warm Bus.rynp");
+    ASSERT_TRUE (writePresetFile (createPresetTree (state, "Warm Bus", "Drum Bus"), file));
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                 "\r\n"
+                                 "<VelmorShaverRynPreset name=\"Warm Bus\" category=\"Drum Bus\" version=\"0.9.0\">\r\n"
+                                 "  <PARAMETERS>\r\n"
+                                 "    <PARAM id=\"drive\" value=\"0.25\"/>\r\n"
+                                 "    <PARAM id=\"mix\" value=\"1.0\"/>\r\n"
+                                 "  </PARAMETERS>\r\n"
+                                 "</VelmorShaverRynPreset>\r\n";
+    EXPECT_EQ (written.toString().toStdString(), expected);
+
+    // The tree is a copy: the state is not adopted as its child.
+    EXPECT_FALSE (state.getParent().isValid());
+}
+
+TEST (PresetFiles, WriteReportsFailure)
+{
+    TemporaryHome home;
+    const auto notAFolder = writeText (home.home.getChildFile ("plain"), "x");
+    EXPECT_FALSE (writePresetFile (createPresetTree (juce::ValueTree ("PARAMETERS"), "A", "User"), notAFolder.getChildFile ("A.rynp")));
+    EXPECT_FALSE (writePresetFile (juce::ValueTree(), home.home.getChildFile ("B.rynp")));
+    EXPECT_FALSE (home.home.getChildFile ("B.rynp").exists());
+}
+
+TEST (PresetFiles, RoundTripRestoresEveryValueAndKeepsTheProgram)
+{
+    TemporaryHome home;
+    VelmorDeckShaverAudioProcessor source;
+    source.loadFactoryPreset (37);
+    const auto file = home.home.getChildFile ("Round.rynp");
+    ASSERT_TRUE (writePresetFile (createPresetTree (source.getParameterState().copyState(), "Round", "User"), file));
+
+    PreparedProcessor target;
+    EXPECT_TRUE (applyPresetFile (target.processor.getParameterState(), file));
+    EXPECT_EQ (allPlainValues (target.processor), allPlainValues (source));
+    EXPECT_FALSE (target.processor.getUndoManager().canUndo());
+    EXPECT_EQ (target.processor.getParameterState().state.getType().toString(), "PARAMETERS");
+    target.expectProgramAndSlotsKept();
+}
+
+TEST (PresetFiles, ApplyRules)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool applied;
+        float drive = 0.0f;
+    };
+
+    const std::vector<Case> cases {
+        { "current root", presetText (param ("drive", "0.4")), true, 0.4f },
+        { "root in other letter case", presetText (param ("drive", "0.4"), "velmorshaverrynpreset"), true, 0.4f },
+        { "older root", presetText (param ("drive", "0.4"), olderPresetTag), true, 0.4f },
+        { "lower-case parameters child", presetText (param ("drive", "0.4"), presetTag, "parameters"), true, 0.4f },
+        { "two parameter children: the second counts",
+          declaration + "<VelmorShaverRynPreset><PARAMETERS>" + param ("drive", "0.3") + "</PARAMETERS><PARAMETERS>" + param ("drive", "0.6") + "</PARAMETERS></VelmorShaverRynPreset>",
+          true,
+          0.6f },
+        { "no version, other children", declaration + "<VelmorShaverRynPreset name=\"x\"><Other/><PARAMETERS>" + param ("drive", "0.4") + "</PARAMETERS></VelmorShaverRynPreset>", true, 0.4f },
+        { "other version text", declaration + "<VelmorShaverRynPreset version=\"banana\"><PARAMETERS>" + param ("drive", "0.4") + "</PARAMETERS></VelmorShaverRynPreset>", true, 0.4f },
+        { "bank root", presetText (param ("drive", "0.4"), bankTag), false },
+        { "another root", presetText (param ("drive", "0.4"), "VelmorShaverRynPresetX"), false },
+        { "host state root", declaration + "<PARAMETERS>" + param ("drive", "0.4") + "</PARAMETERS>", false },
+        { "no parameters child", declaration + "<VelmorShaverRynPreset name=\"x\"><PARAM id=\"drive\" value=\"0.4\"/></VelmorShaverRynPreset>", false },
+        { "ill-formed", declaration + "<VelmorShaverRynPreset><PARAMETERS>", false },
+        { "not XML", "just words", false },
+        { "empty", "", false },
+    };
+
+    TemporaryHome home;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeText (home.home.getChildFile ("case.rynp"), c.text);
+        PreparedProcessor prepared;
+
+        EXPECT_EQ (applyPresetFile (prepared.processor.getParameterState(), file), c.applied);
+
+        if (c.applied)
+        {
+            EXPECT_FLOAT_EQ (plainValue (prepared.processor, ParameterIDs::drive), c.drive);
+            EXPECT_FALSE (prepared.processor.getUndoManager().canUndo());
+            EXPECT_EQ (prepared.processor.getParameterState().state.getType().toString(), "PARAMETERS");
+            prepared.expectProgramAndSlotsKept();
+        }
+        else
+        {
+            prepared.expectUntouched();
+        }
+    }
+
+    PreparedProcessor missing;
+    EXPECT_FALSE (applyPresetFile (missing.processor.getParameterState(), home.home.getChildFile ("gone.rynp")));
+    EXPECT_FALSE (applyPresetFile (missing.processor.getParameterState(), home.home));
+    missing.expectUntouched();
+}
+
+TEST (PresetFiles, HostileFilesNeverLeaveAParameterUnusable)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool applied;
+        const char* checkedID = nullptr;
+        float expected = 0.0f;
+    };
+
+    TemporaryHome home;
+    const auto secret = writeText (home.home.getChildFile ("secret.txt"), "0.9");
+    const auto text = [] (const juce::String& s)
+    { return s.toStdString(); };
+    const auto preset = [&] (const juce::String& children)
+    { return text (presetText (children)); };
+    const auto deep = [&] (int levels)
+    {
+        return preset (juce::String::repeatedString ("<a>", levels) + param ("drive", "0.4") + juce::String::repeatedString ("</a>", levels));
+    };
+
+    std::string huge = text (presetText (param ("drive", "0.4")));
+    huge += std::string (static_cast<size_t> (maxXmlFileSize), ' ');
+
+    const std::vector<Case> cases {
+        { "document type naming another file",
+          text (declaration + "<!DOCTYPE VelmorShaverRynPreset [<!ENTITY x SYSTEM \"" + secret.getFullPathName()
+                + "\">]><VelmorShaverRynPreset><PARAMETERS><PARAM id=\"drive\" value=\"&x;\"/></PARAMETERS></VelmorShaverRynPreset>"),
+          false },
+        { "entity that refers to itself",
+          text (declaration + "<!DOCTYPE VelmorShaverRynPreset [<!ENTITY a \"&a;\">]><VelmorShaverRynPreset><PARAMETERS>&a;</PARAMETERS></VelmorShaverRynPreset>"),
+          false },
+        { "unknown entity", preset ("&b;" + param ("drive", "0.4")), false },
+        { "larger than the cap", huge, false },
+        { "nested beyond the limit", deep (maxXmlNesting), false },
+        { "nested deeply, never closed", preset (juce::String::repeatedString ("<a>", 100000)), false },
+        { "broken UTF-8", "<VelmorShaverRynPreset><PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/>\xc3\x28</PARAMETERS></VelmorShaverRynPreset>", false },
+        { "byte order mark", "\xef\xbb\xbf" + preset (param ("drive", "0.4")), true, "drive", 0.4f },
+        { "nan", preset (param ("drive", "nan")), true, "drive", 0.25f },
+        { "infinity", preset (param ("input", "inf")), true, "input", 0.0f },
+        { "not a number", preset (param ("ceiling", "loud")), true, "ceiling", -0.3f },
+        { "overflows a double", preset (param ("output", "1e400")), true, "output", 0.0f },
+        { "above the range", preset (param ("input", "30")), true, "input", 24.0f },
+        { "below the range", preset (param ("ceiling", "-100")), true, "ceiling", -12.0f },
+        { "choice out of range", preset (param ("mode", "9")), true, "mode", 4.0f },
+        { "unknown identifiers", preset (param ("volume", "nan") + param ("Drive", "2") + param ("drive", "0.6")), true, "drive", 0.6f },
+        { "value on another element type", preset ("<FOO id=\"drive\" value=\"nan\"/>"), true, "drive", 0.25f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeBytes (home.home.getChildFile ("hostile.rynp"), c.bytes);
+        PreparedProcessor prepared;
+
+        EXPECT_EQ (applyPresetFile (prepared.processor.getParameterState(), file), c.applied);
+        expectEveryValueUsable (prepared.processor);
+
+        if (! c.applied)
+            prepared.expectUntouched();
+        else if (c.checkedID != nullptr)
+            EXPECT_NEAR (plainValue (prepared.processor, c.checkedID), c.expected, 1.0e-5f);
+
+        // The same text as a bank element imports nothing when the file is refused.
+        const auto bankBytes = std::string ("<VelmorShaverRynBank>") + c.bytes.substr (c.bytes.find ("<Velmor")) + "</VelmorShaverRynBank>";
+        const auto bank = writeBytes (home.home.getChildFile ("hostile.rynb"), bankBytes);
+        home.presetFolder().deleteRecursively();
+        const auto written = importPresetBank (bank);
+
+        if (! c.applied)
+            EXPECT_EQ (written, 0);
+
+        for (const auto& imported : listUserPresetFiles (getUserPresetFolder()))
+        {
+            VelmorDeckShaverAudioProcessor other;
+            applyPresetFile (other.getParameterState(), imported);
+            expectEveryValueUsable (other);
+        }
+    }
+}
+
+TEST (PresetFiles, BankImport)
+{
+    TemporaryHome home;
+    const auto element = [] (const juce::String& attributes, const juce::String& drive, const juce::String& tag = presetTag)
+    {
+        return "<" + tag + attributes + "><PARAMETERS>" + param ("drive", drive) + "</PARAMETERS></" + tag + ">";
+    };
+
+    const auto bank = writeText (home.home.getChildFile ("Sent.rynb"),
+                                 declaration + "<VelmorShaverRynBank name=\"Sent\">" + element (" name=\"A\"", "0.1") + "<Note name=\"N\"/>"
+                                     + element (" name=\"A\" category=\"Bass\"", "0.2") + element (" name=\"B\"", "0.3", olderPresetTag)
+                                     + element ("", "0.4") + element (" Name=\"Capital\"", "0.45") + element (" name=\"\"", "0.5")
+                                     + element (" name=\"Kick 1.5\"", "0.6") + element (" name=\"Kick 1.6\"", "0.7") + element (" name=\"..\"", "0.8")
+                                     + element (" name=\"~/x\"", "0.9") + element (" name=\"../../Escaped\"", "1.0") + "text</VelmorShaverRynBank>");
+
+    EXPECT_EQ (importPresetBank (bank), 11);
+
+    const auto folder = home.presetFolder();
+    EXPECT_EQ (fileNames (listUserPresetFiles (folder)),
+               juce::StringArray ({ ".._.._Escaped.rynp", "A.rynp", "B.rynp", "Imported Preset.rynp", "Kick 1.5.rynp", "Kick 1.6.rynp", "Untitled.rynp" }));
+
+    // Everything the import wrote is directly in the folder.
+    EXPECT_EQ (home.home.findChildFiles (juce::File::findFiles, true, "*.rynp").size(), 7);
+
+    const auto a = juce::parseXML (folder.getChildFile ("A.rynp"));
+    ASSERT_NE (a, nullptr);
+    EXPECT_EQ (a->getStringAttribute ("category"), "Bass");
+
+    // Elements keep their tag and attributes: the older tag stays older.
+    const auto b = juce::parseXML (folder.getChildFile ("B.rynp"));
+    ASSERT_NE (b, nullptr);
+    EXPECT_TRUE (b->hasTagName (olderPresetTag));
+    EXPECT_EQ (b->getStringAttribute ("name"), "B");
+    EXPECT_FALSE (b->hasAttribute ("version"));
+
+    const std::pair<const char*, float> drives[] { { "A", 0.2f }, { "B", 0.3f }, { "Imported Preset", 0.45f }, { "Kick 1.5", 0.6f }, { "Kick 1.6", 0.7f }, { "Untitled", 0.9f }, { ".._.._Escaped", 1.0f } };
+
+    for (const auto& [name, drive] : drives)
+    {
+        VelmorDeckShaverAudioProcessor processor;
+        EXPECT_TRUE (applyPresetFile (processor.getParameterState(), folder.getChildFile (juce::String (name) + ".rynp"))) << name;
+        EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::drive), drive) << name;
+    }
+}
+
+TEST (PresetFiles, UnreadableBanksImportNothing)
+{
+    TemporaryHome home;
+    const std::pair<const char*, juce::String> banks[] {
+        { "preset file as bank", presetText (param ("drive", "0.4")) },
+        { "ill-formed", "<VelmorShaverRynBank><VelmorShaverRynPreset name=\"A\">" },
+        { "empty bank", "<VelmorShaverRynBank/>" },
+        { "only other tags", "<VelmorDeckShaverBank><Preset name=\"A\"/></VelmorDeckShaverBank>" },
+    };
+
+    for (const auto& [name, text] : banks)
+        EXPECT_EQ (importPresetBank (writeText (home.home.getChildFile ("bank.rynb"), text)), 0) << name;
+
+    EXPECT_EQ (importPresetBank (home.home.getChildFile ("missing.rynb")), 0);
+    EXPECT_EQ (importPresetBank (juce::File()), 0);
+    EXPECT_TRUE (listUserPresetFiles (getUserPresetFolder()).isEmpty());
+
+    // Lower-case bank root and older tag are read.
+    EXPECT_EQ (importPresetBank (writeText (home.home.getChildFile ("old.rynb"), "<velmordeckshaverbank><VelmorDeckShaverPreset name=\"Old\"/></velmordeckshaverbank>")), 1);
+}
