@@ -168,6 +168,34 @@ TEST (HostState, RootNameIsMatchedIgnoringCase)
     EXPECT_TRUE (text.contains ("<PARAMETERS>")) << text;
 }
 
+TEST (HostState, ARepeatedAttributeGivesTheSameValueAfterSavingAgain)
+{
+    const struct
+    {
+        const char* name;
+        juce::String entry;
+        float expected;
+    } cases[] = {
+        { "two numbers: the first counts", "<PARAM id=\"character\" value=\"0.2\" value=\"0.9\"/>", 0.2f },
+        { "a broken one first: the default", "<PARAM id=\"character\" value=\"0.g\" value=\"0.9\"/>", 0.5f },
+        { "the identifier twice", "<PARAM id=\"character\" id=\"drive\" value=\"0.3\"/>", 0.3f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VelmorDeckShaverAudioProcessor processor;
+        restoreState (processor, paramsChunk (c.entry));
+        EXPECT_NEAR (plainValue (processor, ParameterIDs::character), c.expected, 1.0e-6f);
+
+        // A project saved now and opened again sounds the same.
+        VelmorDeckShaverAudioProcessor reopened;
+        restoreState (reopened, saveState (processor));
+        EXPECT_EQ (allPlainValues (reopened), allPlainValues (processor));
+        EXPECT_EQ (saveState (reopened), saveState (processor));
+    }
+}
+
 TEST (HostState, PartialTreeGivesDefaultsForTheRest)
 {
     VelmorDeckShaverAudioProcessor processor;
