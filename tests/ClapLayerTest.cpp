@@ -247,6 +247,20 @@ TEST_F (ClapLayer, TextThatIsNotWellFormedUtf8IsRefused)
     }
 }
 
+TEST_F (ClapLayer, TextThatReadsAsNotANumberIsRefused)
+{
+    for (const auto* text : { "nan", "NaN dB", "-nan", " nan " })
+    {
+        double value = 123.0;
+        EXPECT_FALSE (params->textToValue (&host->get(), idOf ("Gain"), text, &value)) << text << " gave " << value;
+    }
+
+    // Infinities are numbers beyond the range, limited like any other.
+    double value = 0.0;
+    ASSERT_TRUE (params->textToValue (&host->get(), idOf ("Gain"), "inf", &value));
+    EXPECT_EQ (value, 12.0);
+}
+
 TEST_F (ClapLayer, HostValuesReachTheProcessorAtTheStartOfTheirBlock)
 {
     struct Case

@@ -138,6 +138,12 @@ std::optional<double> ParameterMap::fromText (int index, const juce::String& tex
         trimmed = names[match];
     }
 
-    return toPlain (index, p.getValueForText (trimmed));
+    // The framework reads "nan" as a number that is not one.
+    const auto plain = toPlain (index, p.getValueForText (trimmed));
+
+    if (! std::isfinite (plain))
+        return std::nullopt;
+
+    return plain;
 }
 } // namespace vlm::clap
