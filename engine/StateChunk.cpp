@@ -38,8 +38,14 @@ namespace
             if (! p.isDigit())
                 return {};
 
-            while (p.isDigit())
+            // The framework's reader adds up the exponent in an int, which
+            // overflows past nine digits; no value of ours needs more than four.
+            while (*p == '0')
                 ++p;
+
+            for (auto exponentDigits = 0; p.isDigit(); ++p)
+                if (++exponentDigits > 4)
+                    return {};
         }
 
         if (! p.isEmpty())

@@ -247,9 +247,10 @@ TEST_F (ClapLayer, TextThatIsNotWellFormedUtf8IsRefused)
     }
 }
 
-TEST_F (ClapLayer, TextThatReadsAsNotANumberIsRefused)
+TEST_F (ClapLayer, TextThatReadsAsNoUsableNumberIsRefused)
 {
-    for (const auto* text : { "nan", "NaN dB", "-nan", " nan " })
+    // So is an exponent longer than the framework's reader can add up.
+    for (const auto* text : { "nan", "NaN dB", "-nan", " nan ", "1e0000777777777777", "-2E+99999 dB" })
     {
         double value = 123.0;
         EXPECT_FALSE (params->textToValue (&host->get(), idOf ("Gain"), text, &value)) << text << " gave " << value;
@@ -259,6 +260,8 @@ TEST_F (ClapLayer, TextThatReadsAsNotANumberIsRefused)
     double value = 0.0;
     ASSERT_TRUE (params->textToValue (&host->get(), idOf ("Gain"), "inf", &value));
     EXPECT_EQ (value, 12.0);
+    ASSERT_TRUE (params->textToValue (&host->get(), idOf ("Gain"), "-1e00001 dB", &value));
+    EXPECT_EQ (value, -10.0);
 }
 
 TEST_F (ClapLayer, HostValuesReachTheProcessorAtTheStartOfTheirBlock)

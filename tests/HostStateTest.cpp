@@ -323,6 +323,8 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         { "infinity", paramsChunk (param ("input", "inf")), true, "input", 0.0f },
         { "negative infinity", paramsChunk (param ("output", "-inf")), true, "output", 0.0f },
         { "overflows a double", paramsChunk (param ("output", "1e400")), true, "output", 0.0f },
+        { "exponent longer than the reader's int", paramsChunk (param ("output", "1e0000777777777777")), true, "output", 0.0f },
+        { "exponent behind many zeros", paramsChunk (param ("mix", "1e-000000000000001")), true, "mix", 0.1f },
         { "overflows a float", paramsChunk (param ("output", "1e39")), true, "output", 12.0f },
         { "above the range", paramsChunk (param ("input", "30")), true, "input", 24.0f },
         { "below the range", paramsChunk (param ("ceiling", "-100")), true, "ceiling", -12.0f },
