@@ -11,7 +11,7 @@ namespace vlm
 {
 namespace
 {
-    const juce::Identifier stateType { "PARAMETERS" };
+    const juce::Identifier stateType { parameterStateType };
 
     // The values that the editor's Init action applies; not the same as the
     // parameters' defaults (drive and mix differ) nor as factory program 0.

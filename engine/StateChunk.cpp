@@ -146,7 +146,7 @@ namespace
 
 juce::ValueTree makeParameterStateTree (juce::XmlElement element, juce::AudioProcessorValueTreeState& state)
 {
-    element.setTagName (state.state.getType().toString());
+    element.setTagName (parameterStateType);
     keepFirstOfEachAttribute (element);
     auto tree = juce::ValueTree::fromXml (element);
     sanitiseParameterValues (tree, state);

@@ -1,12 +1,13 @@
 // Every thread a host uses at once: the audio thread processes blocks (taking
 // the host's parameter changes as the VST3 client hands them over) while host
 // threads save and restore the state and select programs, and the message
-// thread switches compare slots, applies Init, loads programs, edits, undoes and
-// redoes and reads the meters as the editor's timer does. Built with
+// thread switches compare slots, applies Init, loads programs and preset files,
+// edits, undoes and redoes and reads the meters as the editor's timer does. Built with
 // VSR_SANITIZER=thread, ThreadSanitizer fails the test on any data race; in any
 // build the processor must come out whole, with finite audio throughout.
 
 #include "ProcessorTestSupport.h"
+#include "editor/PresetFiles.h"
 
 #include <atomic>
 #include <cmath>
@@ -59,6 +60,10 @@ TEST (ThreadSafety, AudioHostAndEditorThreadsAtOnce)
     processor.setCurrentProgram (21);
     const auto chunk = test::saveState (processor);
 
+    // A preset file for the editor to load, written as the editor writes one.
+    const juce::TemporaryFile presetFile (".rynp");
+    ASSERT_TRUE (ui::writePresetFile (ui::createPresetTree (processor.getParameterState().copyState(), "Shared", "Test"), presetFile.getFile()));
+
     std::atomic<bool> stop { false };
     std::atomic<bool> audioFinite { true };
     std::thread audio ([&]
@@ -99,6 +104,9 @@ TEST (ThreadSafety, AudioHostAndEditorThreadsAtOnce)
 
         if (i % 11 == 0)
             processor.loadFactoryPreset (i % 70);
+
+        if (i % 13 == 0)
+            ui::applyPresetFile (processor.getParameterState(), presetFile.getFile());
 
         if (i % 4 == 0)
         {
