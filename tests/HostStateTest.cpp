@@ -305,6 +305,8 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         { "closing tags hidden in comments", deep (50000, "<a><!--</a>-->", "</a>"), false },
         { "tags after a tag's parse error", deep (50000, "<a \"x\">", ""), false },
         { "markup inside an unknown entity", paramsChunk ("&" + juce::String::repeatedString ("<a>", 100000) + ";"), false },
+        { "processing instruction among the parameters", paramsChunk (param ("drive", "0.4") + "<?p?>x"), false },
+        { "processing instruction in a child, text after it", paramsChunk ("<a><?p?>y</a>" + param ("drive", "0.4")), false },
         { "document type with nested entities",
           makeChunk (header + "<!DOCTYPE PARAMETERS [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><PARAMETERS>&a;</PARAMETERS>"),
           false },
