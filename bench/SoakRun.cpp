@@ -42,9 +42,7 @@ struct Case
 
     std::string describe() const
     {
-        return juce::String::formatted ("%.0f Hz, %d ch, prepared for %d, mode %s, oversampling %s", sampleRate, numChannels, preparedBlock,
-                                        mode < 0 ? "automated" : juce::String (mode).toRawUTF8(),
-                                        oversampling < 0 ? "automated" : juce::String (oversampling).toRawUTF8())
+        return juce::String::formatted ("%.0f Hz, %d ch, prepared for %d, mode %s, oversampling %s", sampleRate, numChannels, preparedBlock, mode < 0 ? "automated" : juce::String (mode).toRawUTF8(), oversampling < 0 ? "automated" : juce::String (oversampling).toRawUTF8())
             .toStdString();
     }
 };
@@ -214,15 +212,24 @@ private:
     {
         switch (std::uniform_int_distribution<int> (0, 9) (random))
         {
-            case 0: return 0.0f;
-            case 1: return 1.0f;
-            case 2: return -uniform (0.0f, 2.0f);
-            case 3: return 1.0f + uniform (0.0f, 2.0f);
-            case 4: return -1.0e30f;
-            case 5: return 1.0e30f;
-            case 6: return std::numeric_limits<float>::quiet_NaN();
-            case 7: return std::numeric_limits<float>::infinity();
-            default: return uniform (0.0f, 1.0f);
+            case 0:
+                return 0.0f;
+            case 1:
+                return 1.0f;
+            case 2:
+                return -uniform (0.0f, 2.0f);
+            case 3:
+                return 1.0f + uniform (0.0f, 2.0f);
+            case 4:
+                return -1.0e30f;
+            case 5:
+                return 1.0e30f;
+            case 6:
+                return std::numeric_limits<float>::quiet_NaN();
+            case 7:
+                return std::numeric_limits<float>::infinity();
+            default:
+                return uniform (0.0f, 1.0f);
         }
     }
 
@@ -354,7 +361,6 @@ int main (int argc, char** argv)
         samples += soak.samplesProcessed;
     }
 
-    std::printf ("%zu cases, %.0f s of audio each (seed %llu), %lld sample frames in %.1f s: %d cases failed\n", cases.size(), seconds,
-                 (unsigned long long) seed, samples, (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, failedCases);
+    std::printf ("%zu cases, %.0f s of audio each (seed %llu), %lld sample frames in %.1f s: %d cases failed\n", cases.size(), seconds, (unsigned long long) seed, samples, (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, failedCases);
     return failedCases == 0 ? 0 : 1;
 }
