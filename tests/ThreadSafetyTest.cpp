@@ -2,61 +2,22 @@
 // the host's parameter changes as the VST3 client hands them over) while host
 // threads save and restore the state and select programs, and the message
 // thread switches compare slots, applies Init, loads programs and preset files,
-// edits, undoes and redoes and reads the meters as the editor's timer does. Built with
-// VSR_SANITIZER=thread, ThreadSanitizer fails the test on any data race; in any
-// build the processor must come out whole, with finite audio throughout.
+// edits, undoes and redoes and reads the meters as the editor's timer does.
+// Built with VSR_SANITIZER=thread, ThreadSanitizer fails the test on any data
+// race; in any build the processor must come out whole, with finite audio
+// throughout.
 
-#include "ProcessorTestSupport.h"
+#include "ConcurrentHost.h"
 #include "editor/PresetFiles.h"
 
-#include <atomic>
 #include <cmath>
-#include <random>
-#include <thread>
 
 namespace vlm
 {
-namespace
-{
-    constexpr int maxBlockSize = 512;
-
-    // The audio thread: blocks of random length, with host parameter changes
-    // between them, until told to stop. Returns whether every sample was finite.
-    bool runAudio (VelmorDeckShaverAudioProcessor& processor, const std::atomic<bool>& stop)
-    {
-        std::mt19937 random (5);
-        juce::AudioBuffer<float> buffer (2, maxBlockSize);
-        juce::MidiBuffer midi;
-        auto finite = true;
-        auto& parameters = processor.getParameters();
-
-        while (! stop.load())
-        {
-            const auto length = 1 + static_cast<int> (random() % maxBlockSize);
-            buffer.setSize (2, length, false, false, true);
-
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < length; ++i)
-                    buffer.setSample (channel, i, std::uniform_real_distribution<float> (-1.0f, 1.0f) (random));
-
-            auto* parameter = parameters[static_cast<int> (random() % static_cast<unsigned> (parameters.size()))];
-            parameter->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
-
-            processor.processBlock (buffer, midi);
-
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < length; ++i)
-                    finite = finite && std::isfinite (buffer.getSample (channel, i));
-        }
-
-        return finite;
-    }
-} // namespace
-
 TEST (ThreadSafety, AudioHostAndEditorThreadsAtOnce)
 {
     VelmorDeckShaverAudioProcessor processor;
-    processor.prepareToPlay (48000.0, maxBlockSize);
+    processor.prepareToPlay (48000.0, test::ConcurrentHost::maxBlockSize);
     processor.setCurrentProgram (21);
     const auto chunk = test::saveState (processor);
 
@@ -64,29 +25,7 @@ TEST (ThreadSafety, AudioHostAndEditorThreadsAtOnce)
     const juce::TemporaryFile presetFile (".rynp");
     ASSERT_TRUE (ui::writePresetFile (ui::createPresetTree (processor.getParameterState().copyState(), "Shared", "Test"), presetFile.getFile()));
 
-    std::atomic<bool> stop { false };
-    std::atomic<bool> audioFinite { true };
-    std::thread audio ([&]
-                       { audioFinite = runAudio (processor, stop); });
-
-    // A host thread that restores and selects programs.
-    std::thread host ([&]
-                      {
-                          for (int i = 0; ! stop.load(); ++i)
-                          {
-                              test::restoreState (processor, chunk);
-
-                              if (i % 3 == 0)
-                                  processor.setCurrentProgram (i % processor.getNumPrograms());
-
-                              processor.getProgramName (processor.getCurrentProgram());
-                          } });
-
-    // A second host thread that only saves, as hosts do when they autosave.
-    std::thread saver ([&]
-                       {
-                           while (! stop.load())
-                               test::saveState (processor); });
+    test::ConcurrentHost host (processor, chunk);
 
     // This thread plays the message thread: the editor's actions and its timer.
     auto& meters = processor.getMeterLevels();
@@ -125,12 +64,9 @@ TEST (ThreadSafety, AudioHostAndEditorThreadsAtOnce)
         processor.getActiveSnapshot();
     }
 
-    stop = true;
-    audio.join();
     host.join();
-    saver.join();
 
-    EXPECT_TRUE (audioFinite.load());
+    EXPECT_TRUE (host.audioWasFinite());
     EXPECT_TRUE (std::isfinite (meterSum));
     EXPECT_TRUE (processor.getActiveSnapshot() == 0 || processor.getActiveSnapshot() == 1);
 
