@@ -77,6 +77,13 @@ juce::AudioBuffer<float> runInBlocks (VelmorDeckShaverAudioProcessor& processor,
 
     return output;
 }
+// Stops at the first sample that differs, but only for the row at hand.
+void expectSameFirstChannels (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected, int numChannels)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            ASSERT_EQ (actual.getSample (channel, i), expected.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+}
 } // namespace
 
 TEST (OversizedBlocks, SoundTheSameAsBlocksOfThePreparedSize)
@@ -107,9 +114,7 @@ TEST (OversizedBlocks, SoundTheSameAsBlocksOfThePreparedSize)
         const auto actual = runInBlocks (oversized, signal, preparedSize * row.multiple);
         const auto expected = runInBlocks (reference, signal, preparedSize);
 
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < signal.getNumSamples(); ++i)
-                ASSERT_EQ (actual.getSample (channel, i), expected.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+        expectSameFirstChannels (actual, expected, 2);
 
         const auto& meters = oversized.getMeterLevels();
         EXPECT_GT (meters.outputPeak.load(), 0.0f);
@@ -133,11 +138,7 @@ TEST (OversizedBlocks, ChannelsPastThePreparedOnesComeOutSilent)
         const auto actual = runInBlocks (threeChannels, signal, preparedSize);
         const auto expected = runInBlocks (stereo, stereoSignal, preparedSize);
 
-        for (int i = 0; i < signal.getNumSamples(); ++i)
-        {
-            ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << "sample " << i;
-            ASSERT_EQ (actual.getSample (1, i), expected.getSample (1, i)) << "sample " << i;
-            ASSERT_EQ (actual.getSample (2, i), 0.0f) << "sample " << i;
-        }
+        expectSameFirstChannels (actual, expected, 2);
+        EXPECT_EQ (actual.getMagnitude (2, 0, actual.getNumSamples()), 0.0f);
     }
 }
