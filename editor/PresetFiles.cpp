@@ -68,7 +68,7 @@ bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce
     if (xml == nullptr || ! isPresetElement (*xml))
         return false;
 
-    const auto stateType = parameters.state.getType().toString();
+    const auto stateType = juce::String (parameterStateType);
     auto applied = false;
 
     for (auto* child : xml->getChildIterator())

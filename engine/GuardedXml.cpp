@@ -22,7 +22,7 @@ namespace
         // lowered at a closing tag.
         bool isSafe()
         {
-            if (! isWellFormedUtf8() || ! hasOnlyPlainEntities())
+            if (! isWellFormedUtf8() || ! hasOnlyPlainEntities() || hasInstructionAfterProlog())
                 return false;
 
             while (text < end)
@@ -89,6 +89,41 @@ namespace
                     return;
                 }
             }
+        }
+
+        // The framework's parser, meeting a processing instruction among an
+        // element's children with text after it, goes back to before it and
+        // meets it again, for ever. Ours are only ever in front of the root.
+        bool hasInstructionAfterProlog() const
+        {
+            auto* p = text;
+
+            while (p < end)
+            {
+                if (startsWithAt (p, "<?"))
+                    p = skipPastAt (p + 2, "?>");
+                else if (startsWithAt (p, "<!--"))
+                    p = skipPastAt (p + 4, "-->");
+                else if (*p == '<')
+                    break;
+                else
+                    ++p;
+            }
+
+            for (; p < end; ++p)
+                if (startsWithAt (p, "<?"))
+                    return true;
+
+            return false;
+        }
+
+        const char* skipPastAt (const char* from, const char* terminator) const
+        {
+            for (auto* p = from; p < end; ++p)
+                if (startsWithAt (p, terminator))
+                    return p + std::strlen (terminator);
+
+            return end;
         }
 
         bool skipCommentOrInstruction()

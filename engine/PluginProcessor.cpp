@@ -5,11 +5,13 @@
 #include "engine/ParameterLayout.h"
 #include "engine/StateChunk.h"
 
+#include <cmath>
+
 namespace vlm
 {
 namespace
 {
-    const juce::Identifier stateType { "PARAMETERS" };
+    const juce::Identifier stateType { parameterStateType };
 
     // The values that the editor's Init action applies; not the same as the
     // parameters' defaults (drive and mix differ) nor as factory program 0.
@@ -54,8 +56,11 @@ void VelmorDeckShaverAudioProcessor::releaseResources()
 
 float VelmorDeckShaverAudioProcessor::readRawParameterValue (const char* id) const
 {
+    // A host's NaN passes the framework's parameters unchanged; it reads as 0
+    // (inside every parameter's range), like a parameter that is not there.
     if (auto* value = parameters.getRawParameterValue (id))
-        return value->load();
+        if (const auto v = value->load(); std::isfinite (v))
+            return v;
 
     return 0.0f;
 }
@@ -137,7 +142,7 @@ bool VelmorDeckShaverAudioProcessor::restoreState (const void* data, int sizeInB
     if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return false;
 
-    auto restored = makeParameterStateTree (*xml, parameters);
+    const auto restored = makeParameterStateTree (*xml, parameters);
     slots.startFrom ([this, &restored]
                      { parameters.replaceState (restored); },
                      -1);

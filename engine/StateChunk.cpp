@@ -38,8 +38,14 @@ namespace
             if (! p.isDigit())
                 return {};
 
-            while (p.isDigit())
+            // The framework's reader adds up the exponent in an int, which
+            // overflows past nine digits; no value of ours needs more than four.
+            while (*p == '0')
                 ++p;
+
+            for (auto exponentDigits = 0; p.isDigit(); ++p)
+                if (++exponentDigits > 4)
+                    return {};
         }
 
         if (! p.isEmpty())
@@ -106,9 +112,42 @@ void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
     }
 }
 
+namespace
+{
+    // A value tree keeps every copy of an attribute that an element repeats, reads
+    // the first and writes all of them back, so the next restore could take
+    // another one; only the first of each name is kept.
+    void keepFirstOfEachAttribute (juce::XmlElement& element)
+    {
+        juce::StringArray names;
+        juce::StringArray values;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            if (! names.contains (element.getAttributeName (i)))
+            {
+                names.add (element.getAttributeName (i));
+                values.add (element.getAttributeValue (i));
+            }
+        }
+
+        if (names.size() != element.getNumAttributes())
+        {
+            element.removeAllAttributes();
+
+            for (int i = 0; i < names.size(); ++i)
+                element.setAttribute (names[i], values[i]);
+        }
+
+        for (auto* child : element.getChildIterator())
+            keepFirstOfEachAttribute (*child);
+    }
+} // namespace
+
 juce::ValueTree makeParameterStateTree (juce::XmlElement element, juce::AudioProcessorValueTreeState& state)
 {
-    element.setTagName (state.state.getType().toString());
+    element.setTagName (parameterStateType);
+    keepFirstOfEachAttribute (element);
     auto tree = juce::ValueTree::fromXml (element);
     sanitiseParameterValues (tree, state);
     return tree;

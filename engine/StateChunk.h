@@ -18,6 +18,11 @@ std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeI
 
 inline constexpr int maxStateNesting = maxXmlNesting;
 
+// The parameter state's type: the root of every state chunk and the tag of a
+// preset file's parameters. Code that needs it names it here rather than asking
+// the parameter state, whose tree another thread may be replacing.
+inline constexpr const char* parameterStateType = "PARAMETERS";
+
 // Makes every value in a parameter tree that the parameter state will read
 // usable before it is handed to replaceState: a "value" that is not a plain
 // decimal number or not finite becomes the parameter's default, any other value

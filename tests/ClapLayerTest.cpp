@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 using namespace vlm::clap;
@@ -211,6 +212,56 @@ TEST_F (ClapLayer, ParameterIdsAreStableHashesOfTheParameterIds)
     EXPECT_EQ (info.minValue, 0.0);
     EXPECT_EQ (info.maxValue, 2.0);
     EXPECT_EQ (info.defaultValue, 1.0);
+}
+
+TEST_F (ClapLayer, TextThatIsNotWellFormedUtf8IsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::optional<double> expected; // unset: refused
+    };
+
+    // A lead byte promising more bytes than follow once let the framework's
+    // string read past the end of the text.
+    const Case cases[] = {
+        { "three-byte lead before a four-byte lead", ";\xe9\xf4", {} },
+        { "lead byte at the end", "-6\xc3", {} },
+        { "continuation byte alone", "\x80-6", {} },
+        { "five-byte lead", "\xf8\x88\x80\x80\x80", {} },
+        { "lead byte in front of the label", "-6\xe2 dB", {} },
+        { "well formed, not a number", "\xc3\xa9", 0.0 },
+        { "plain text with the label", "-6 dB", -6.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        double value = 123.0;
+        const auto accepted = params->textToValue (&host->get(), idOf ("Gain"), c.text, &value);
+        EXPECT_EQ (accepted, c.expected.has_value());
+
+        if (accepted && c.expected.has_value())
+            EXPECT_DOUBLE_EQ (value, *c.expected);
+    }
+}
+
+TEST_F (ClapLayer, TextThatReadsAsNoUsableNumberIsRefused)
+{
+    // So is an exponent longer than the framework's reader can add up.
+    for (const auto* text : { "nan", "NaN dB", "-nan", " nan ", "1e0000777777777777", "-2E+99999 dB" })
+    {
+        double value = 123.0;
+        EXPECT_FALSE (params->textToValue (&host->get(), idOf ("Gain"), text, &value)) << text << " gave " << value;
+    }
+
+    // Infinities are numbers beyond the range, limited like any other.
+    double value = 0.0;
+    ASSERT_TRUE (params->textToValue (&host->get(), idOf ("Gain"), "inf", &value));
+    EXPECT_EQ (value, 12.0);
+    ASSERT_TRUE (params->textToValue (&host->get(), idOf ("Gain"), "-1e00001 dB", &value));
+    EXPECT_EQ (value, -10.0);
 }
 
 TEST_F (ClapLayer, HostValuesReachTheProcessorAtTheStartOfTheirBlock)

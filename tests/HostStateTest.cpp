@@ -168,6 +168,34 @@ TEST (HostState, RootNameIsMatchedIgnoringCase)
     EXPECT_TRUE (text.contains ("<PARAMETERS>")) << text;
 }
 
+TEST (HostState, ARepeatedAttributeGivesTheSameValueAfterSavingAgain)
+{
+    const struct
+    {
+        const char* name;
+        juce::String entry;
+        float expected;
+    } cases[] = {
+        { "two numbers: the first counts", "<PARAM id=\"character\" value=\"0.2\" value=\"0.9\"/>", 0.2f },
+        { "a broken one first: the default", "<PARAM id=\"character\" value=\"0.g\" value=\"0.9\"/>", 0.5f },
+        { "the identifier twice", "<PARAM id=\"character\" id=\"drive\" value=\"0.3\"/>", 0.3f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VelmorDeckShaverAudioProcessor processor;
+        restoreState (processor, paramsChunk (c.entry));
+        EXPECT_NEAR (plainValue (processor, ParameterIDs::character), c.expected, 1.0e-6f);
+
+        // A project saved now and opened again sounds the same.
+        VelmorDeckShaverAudioProcessor reopened;
+        restoreState (reopened, saveState (processor));
+        EXPECT_EQ (allPlainValues (reopened), allPlainValues (processor));
+        EXPECT_EQ (saveState (reopened), saveState (processor));
+    }
+}
+
 TEST (HostState, PartialTreeGivesDefaultsForTheRest)
 {
     VelmorDeckShaverAudioProcessor processor;
@@ -277,6 +305,8 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         { "closing tags hidden in comments", deep (50000, "<a><!--</a>-->", "</a>"), false },
         { "tags after a tag's parse error", deep (50000, "<a \"x\">", ""), false },
         { "markup inside an unknown entity", paramsChunk ("&" + juce::String::repeatedString ("<a>", 100000) + ";"), false },
+        { "processing instruction among the parameters", paramsChunk (param ("drive", "0.4") + "<?p?>x"), false },
+        { "processing instruction in a child, text after it", paramsChunk ("<a><?p?>y</a>" + param ("drive", "0.4")), false },
         { "document type with nested entities",
           makeChunk (header + "<!DOCTYPE PARAMETERS [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><PARAMETERS>&a;</PARAMETERS>"),
           false },
@@ -295,6 +325,8 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         { "infinity", paramsChunk (param ("input", "inf")), true, "input", 0.0f },
         { "negative infinity", paramsChunk (param ("output", "-inf")), true, "output", 0.0f },
         { "overflows a double", paramsChunk (param ("output", "1e400")), true, "output", 0.0f },
+        { "exponent longer than the reader's int", paramsChunk (param ("output", "1e0000777777777777")), true, "output", 0.0f },
+        { "exponent behind many zeros", paramsChunk (param ("mix", "1e-000000000000001")), true, "mix", 0.1f },
         { "overflows a float", paramsChunk (param ("output", "1e39")), true, "output", 12.0f },
         { "above the range", paramsChunk (param ("input", "30")), true, "input", 24.0f },
         { "below the range", paramsChunk (param ("ceiling", "-100")), true, "ceiling", -12.0f },

@@ -2,6 +2,9 @@
 
 #include "engine/ParameterLayout.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace vlm;
 using namespace vlm::test;
 
@@ -151,5 +154,48 @@ TEST (Processor, OutputNeverGetsMoreChannelsThanInput)
         VelmorDeckShaverAudioProcessor processor;
         attempt (processor);
         EXPECT_EQ (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    }
+}
+
+// The framework's VST3 client hands a host's normalised value to the parameter
+// as it comes, and a NaN stays NaN through the parameter's range; the block
+// then reads that parameter as 0, like an identifier that names no parameter,
+// so a single bad automation point neither reaches the engine nor lingers in
+// its smoothing.
+TEST (Processor, AParameterSetToNaNByTheHostReadsAsZero)
+{
+    for (const auto* id : ParameterIDs::all)
+    {
+        SCOPED_TRACE (id);
+        VelmorDeckShaverAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 256);
+        processor.getParameterState().getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+        const auto settings = processor.readEngineSettings();
+        const float fields[] { settings.inputDb, settings.drive, settings.character, settings.tone, settings.ceilingDb, settings.mix, settings.outputDb, settings.bias, settings.dynamics };
+
+        for (auto field : fields)
+            EXPECT_TRUE (std::isfinite (field));
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (3);
+
+        for (int block = 0; block < 40; ++block)
+        {
+            // Half way, the host sends a proper value again.
+            if (block == 20)
+                processor.getParameterState().getParameter (id)->setValueNotifyingHost (0.5f);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
+
+            processor.processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << "block " << block;
+        }
     }
 }

@@ -1,7 +1,8 @@
-// Proves that block processing allocates nothing: this program replaces the global
-// allocation functions with counting versions and counts only the calls made on
-// the test thread while processBlock, or the CLAP layer's process and flush, runs.
+// Proves that block processing allocates nothing: only the allocations made on
+// the test thread while processBlock, or the CLAP layer's process and flush,
+// runs are counted (CountingAllocator).
 
+#include "CountingAllocator.h"
 #include "ProcessorTestSupport.h"
 #include "clap/ClapTestHost.h"
 #include "clap/wrapper/PluginDefinition.h"
@@ -9,170 +10,6 @@
 #include "engine/ParameterLayout.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-thread_local bool countingOnThisThread = false;
-std::atomic<int> allocationCount { 0 };
-std::atomic<int> deallocationCount { 0 };
-
-void noteAllocation() noexcept
-{
-    if (countingOnThisThread)
-        allocationCount.fetch_add (1, std::memory_order_relaxed);
-}
-
-void noteDeallocation (void* ptr) noexcept
-{
-    if (ptr != nullptr && countingOnThisThread)
-        deallocationCount.fetch_add (1, std::memory_order_relaxed);
-}
-
-void* allocate (std::size_t size)
-{
-    noteAllocation();
-
-    if (auto* ptr = std::malloc (size == 0 ? 1 : size))
-        return ptr;
-
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    noteAllocation();
-    const auto align = juce::jmax (static_cast<std::size_t> (alignment), sizeof (void*));
-    const auto rounded = (juce::jmax (size, std::size_t (1)) + align - 1) / align * align;
-
-#if defined(_WIN32)
-    if (auto* ptr = _aligned_malloc (rounded, align))
-#else
-    if (auto* ptr = std::aligned_alloc (align, rounded))
-#endif
-        return ptr;
-
-    throw std::bad_alloc();
-}
-
-void release (void* ptr) noexcept
-{
-    noteDeallocation (ptr);
-    std::free (ptr);
-}
-
-// Windows has no aligned_alloc: its aligned blocks need their own free.
-void releaseAligned (void* ptr) noexcept
-{
-#if defined(_WIN32)
-    noteDeallocation (ptr);
-    _aligned_free (ptr);
-#else
-    release (ptr);
-#endif
-}
-
-// Counts the allocations made by the code inside while it runs on this thread.
-struct CountedRegion
-{
-    CountedRegion() noexcept
-    {
-        allocationCount = 0;
-        deallocationCount = 0;
-        countingOnThisThread = true;
-    }
-
-    ~CountedRegion() noexcept { countingOnThisThread = false; }
-};
-} // namespace
-
-// JUCE's own buffers come from malloc rather than operator new, so on glibc the C
-// allocator is counted as well. Elsewhere (Windows) only operator new is counted:
-// the C runtime's malloc cannot be replaced there.
-#if defined(__GLIBC__)
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void __libc_free (void*);
-
-    void* malloc (std::size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (std::size_t count, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (count, size);
-    }
-
-    void* realloc (void* ptr, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (ptr, size);
-    }
-
-    void free (void* ptr)
-    {
-        noteDeallocation (ptr);
-        __libc_free (ptr);
-    }
-}
-#endif
-
-void* operator new (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocateAligned (size, alignment);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept
-{
-    return operator new (size, alignment, tag);
-}
-
-void operator delete (void* ptr) noexcept { release (ptr); }
-void operator delete[] (void* ptr) noexcept { release (ptr); }
-void operator delete (void* ptr, std::size_t) noexcept { release (ptr); }
-void operator delete[] (void* ptr, std::size_t) noexcept { release (ptr); }
-void operator delete (void* ptr, const std::nothrow_t&) noexcept { release (ptr); }
-void operator delete[] (void* ptr, const std::nothrow_t&) noexcept { release (ptr); }
-void operator delete (void* ptr, std::align_val_t) noexcept { releaseAligned (ptr); }
-void operator delete[] (void* ptr, std::align_val_t) noexcept { releaseAligned (ptr); }
-void operator delete (void* ptr, std::size_t, std::align_val_t) noexcept { releaseAligned (ptr); }
-void operator delete[] (void* ptr, std::size_t, std::align_val_t) noexcept { releaseAligned (ptr); }
-void operator delete (void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (ptr); }
-void operator delete[] (void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (ptr); }
 
 namespace vlm
 {
@@ -267,12 +104,12 @@ TEST_F (RealtimeAllocationTest, ProcessBlockAllocatesNothingAfterPrepare)
                     phase += 0.05 * change.length;
 
                     {
-                        CountedRegion counted;
+                        test::CountedRegion counted;
                         processor->processBlock (buffer, midi);
                     }
 
-                    EXPECT_EQ (allocationCount.load(), 0);
-                    EXPECT_EQ (deallocationCount.load(), 0);
+                    EXPECT_EQ (test::countedAllocations(), 0);
+                    EXPECT_EQ (test::countedDeallocations(), 0);
                 }
             }
         }
@@ -336,13 +173,13 @@ TEST_F (RealtimeAllocationTest, ClapProcessAndFlushAllocateNothingAfterActivatio
             data.outEvents = out.get();
 
             {
-                CountedRegion counted;
+                test::CountedRegion counted;
                 EXPECT_EQ (plugin.process (&plugin, &data), clap::processContinue);
                 params->flush (&plugin, in.get(), out.get());
             }
 
-            EXPECT_EQ (allocationCount.load(), 0);
-            EXPECT_EQ (deallocationCount.load(), 0);
+            EXPECT_EQ (test::countedAllocations(), 0);
+            EXPECT_EQ (test::countedDeallocations(), 0);
         }
 
         plugin.stopProcessing (&plugin);
@@ -354,17 +191,22 @@ TEST_F (RealtimeAllocationTest, ClapProcessAndFlushAllocateNothingAfterActivatio
 TEST_F (RealtimeAllocationTest, CounterSeesAllocations)
 {
     // Guards the proof itself: an allocation inside a counted region is seen.
+    // The pointers escape, so that the compiler cannot drop an unused pair.
+    static void* volatile escaped = nullptr;
+
     {
-        CountedRegion counted;
+        test::CountedRegion counted;
         auto* object = new int (3);
+        escaped = object;
         delete object;
         juce::HeapBlock<float> block (64);
+        escaped = block.get();
     }
 
-    EXPECT_GE (allocationCount.load(), 1);
-    EXPECT_GE (deallocationCount.load(), 1);
+    EXPECT_GE (test::countedAllocations(), 1);
+    EXPECT_GE (test::countedDeallocations(), 1);
 #if defined(__GLIBC__)
-    EXPECT_GE (allocationCount.load(), 2) << "malloc-based buffers are counted too";
+    EXPECT_GE (test::countedAllocations(), 2) << "malloc-based buffers are counted too";
 #endif
 }
 } // namespace vlm

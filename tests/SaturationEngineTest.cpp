@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -755,6 +756,72 @@ TEST (SaturationEngineTest, OutputStaysFiniteAndUnderRampedCeilingAcrossRatesAnd
 
             for (auto value : { m.inputPeak, m.outputPeak, m.inputRms, m.outputRms, m.gainReductionDb, m.autoGainDb })
                 ASSERT_TRUE (std::isfinite (value)) << "block " << block;
+        }
+    }
+}
+
+TEST (SaturationEngineTest, BypassedNonFiniteSamplesLeaveTheMetersFinite)
+{
+    const float badValues[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+
+    for (auto bad : badValues)
+    {
+        SCOPED_TRACE (testing::Message() << "value " << bad);
+        SaturationEngine engine;
+        engine.prepare (48000.0, 64, 2);
+
+        auto settings = drySettings();
+        settings.bypass = true;
+
+        const auto input = makeBuffer (2, 64, [&] (int c, int i)
+                                       { return c == 1 && i == 9 ? bad : 0.5f; });
+        auto buffer = input;
+        engine.process (buffer, settings);
+
+        // The host's own audio passes as it came, bad sample included.
+        EXPECT_EQ (std::memcmp (buffer.getReadPointer (1), input.getReadPointer (1), 64 * sizeof (float)), 0);
+
+        // The levels count the bad sample as silence.
+        const auto m = readMeters (engine);
+        const auto rms = 0.5f * std::sqrt (127.0f / 128.0f);
+        EXPECT_EQ (m.inputPeak, 0.5f);
+        EXPECT_EQ (m.outputPeak, 0.5f);
+        EXPECT_NEAR (m.inputRms, rms, 1.0e-6f);
+        EXPECT_NEAR (m.outputRms, rms, 1.0e-6f);
+    }
+}
+
+TEST (SaturationEngineTest, ARisingCeilingNeverLetsASampleAboveItsNewLevel)
+{
+    // The ceiling's ramp multiplies its way up; its rounding once carried long
+    // ramps past their target, above 0 dBFS, and a ramp that had passed it went
+    // on unclipped in the blocks that followed.
+    for (const auto sampleRate : { 44100.0, 96000.0, 176400.0, 192000.0 })
+    {
+        for (const auto toDb : { 0.0f, -0.3f, -6.0f })
+        {
+            const auto target = juce::Decibels::decibelsToGain (toDb);
+            auto loudest = 0.0f;
+
+            for (auto fromDb = -12.0f; fromDb < toDb; fromDb += 0.37f)
+            {
+                GainRamp ceiling;
+                ceiling.reset (rampStepsFor (sampleRate, 0.01));
+                ceiling.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (fromDb));
+                ceiling.setTargetValue (target);
+
+                // Short blocks, so that the ramp goes on in a later block than
+                // the one in which its rounding passes the target.
+                for (int done = 0; done < static_cast<int> (sampleRate * 0.011); done += 37)
+                {
+                    auto buffer = makeBuffer (2, 37, [] (int c, int)
+                                              { return c == 0 ? 2.0f : -2.0f; });
+                    applyCeilingClip (ceiling, buffer);
+                    loudest = juce::jmax (loudest, buffer.getMagnitude (0, 37), buffer.getMagnitude (1, 37));
+                }
+            }
+
+            EXPECT_LE (loudest, target) << sampleRate << " Hz, up to " << toDb << " dBFS";
         }
     }
 }

@@ -114,6 +114,39 @@ juce::String ParameterMap::toText (int index, double plain) const
     return label.isEmpty() ? text : text + " " + label;
 }
 
+namespace
+{
+    // The framework's number reader adds up an exponent in an int, which
+    // overflows past nine digits; an exponent of more than four significant
+    // digits names no value a parameter can take anyway.
+    bool hasHugeExponent (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            if (*p != 'e' && *p != 'E')
+                continue;
+
+            auto q = p + 1;
+
+            if (*q == '+' || *q == '-')
+                ++q;
+
+            while (*q == '0')
+                ++q;
+
+            auto digits = 0;
+
+            for (; q.isDigit(); ++q)
+                ++digits;
+
+            if (digits > 4)
+                return true;
+        }
+
+        return false;
+    }
+} // namespace
+
 std::optional<double> ParameterMap::fromText (int index, const juce::String& text) const
 {
     auto& p = at (index);
@@ -123,7 +156,7 @@ std::optional<double> ParameterMap::fromText (int index, const juce::String& tex
     if (label.isNotEmpty() && trimmed.endsWithIgnoreCase (label))
         trimmed = trimmed.dropLastCharacters (label.length()).trimEnd();
 
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || hasHugeExponent (trimmed))
         return std::nullopt;
 
     if (isEnum (index))
@@ -138,6 +171,12 @@ std::optional<double> ParameterMap::fromText (int index, const juce::String& tex
         trimmed = names[match];
     }
 
-    return toPlain (index, p.getValueForText (trimmed));
+    // The framework reads "nan" as a number that is not one.
+    const auto plain = toPlain (index, p.getValueForText (trimmed));
+
+    if (! std::isfinite (plain))
+        return std::nullopt;
+
+    return plain;
 }
 } // namespace vlm::clap

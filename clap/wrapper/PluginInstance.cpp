@@ -359,7 +359,15 @@ bool PluginInstance::paramTextToValue (Id id, const char* text, double& value) c
     if (index < 0 || text == nullptr)
         return false;
 
-    const auto parsed = parameterMap->fromText (index, juce::String::fromUTF8 (text));
+    // The framework's strings step over a malformed UTF-8 sequence by what its
+    // lead byte promises, past the end of the text, so the host's text is
+    // checked before it becomes one.
+    const auto length = std::strlen (text);
+
+    if (length > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
+        return false;
+
+    const auto parsed = parameterMap->fromText (index, juce::String::fromUTF8 (text, (int) length));
 
     if (! parsed)
         return false;

@@ -61,9 +61,20 @@ float applyCeilingClip (GainRamp& ceiling, juce::AudioBuffer<float>& buffer) noe
     }
     else
     {
+        // A multiplied ramp can round past its target on the way up; there it
+        // ends, so the ceiling never opens further than the level it heads for.
+        const auto target = ceiling.getTargetValue();
+        const auto rising = ceiling.getCurrentValue() < target;
+
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto level = ceiling.getNextValue();
+            auto level = ceiling.getNextValue();
+
+            if (rising && level >= target)
+            {
+                ceiling.setCurrentAndTargetValue (target);
+                level = target;
+            }
 
             for (int channel = 0; channel < numChannels; ++channel)
                 channels[channel][i] = clipStep (channels[channel][i], level, maxRatio);

@@ -56,6 +56,33 @@ void measureLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& 
     rms = count > 0.0 ? static_cast<float> (std::sqrt (sumOfSquares / count)) : 0.0f;
 }
 
+void measureFiniteLevels (const juce::AudioBuffer<float>& buffer, float& peak, float& rms) noexcept
+{
+    measureLevels (buffer, peak, rms);
+
+    if (std::isfinite (peak) && std::isfinite (rms))
+        return;
+
+    auto maximum = 0.0f;
+    auto sum = 0.0;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+            maximum = juce::jmax (maximum, std::abs (x));
+            sum += static_cast<double> (x) * static_cast<double> (x);
+        }
+    }
+
+    const auto count = static_cast<double> (buffer.getNumChannels()) * static_cast<double> (buffer.getNumSamples());
+    peak = maximum;
+    rms = count > 0.0 ? static_cast<float> (std::sqrt (sum / count)) : 0.0f;
+}
+
 bool isUsableLevel (float level) noexcept
 {
     return std::isfinite (level) && level > 0.00001f;

@@ -154,7 +154,7 @@ SaturationEngine::BlockLevels SaturationEngine::processSlice (juce::AudioBuffer<
     if (settings.bypass)
     {
         float peak = 0.0f, rms = 0.0f;
-        measureLevels (buffer, peak, rms);
+        measureFiniteLevels (buffer, peak, rms);
         return { peak, peak, rms, rms, 0.0f, 0.0f };
     }
 

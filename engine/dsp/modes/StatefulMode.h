@@ -208,7 +208,7 @@ private:
     void processChunk (float* left, float* right, int length, BasicState<L>& lanes) noexcept
     {
         using Front = typename Mode::template Front<L>;
-        constexpr auto frontFields = sizeof (Front) / sizeof (L);
+        static constexpr auto frontFields = sizeof (Front) / sizeof (L);
         static_assert (sizeof (Front) == frontFields * sizeof (L) && std::is_trivially_copyable_v<Front>);
 
         alignas (16) float fronts[frontFields][2 * chunkLength + 4];

@@ -1,0 +1,93 @@
+#pragma once
+
+// The threads a host runs beside the message thread: the audio thread
+// processes blocks (taking the host's parameter changes as the VST3 client
+// hands them over), one host thread restores a state and selects programs, and
+// another saves, as hosts do when they autosave. They run until destroyed.
+
+#include "ProcessorTestSupport.h"
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <thread>
+
+namespace vlm::test
+{
+class ConcurrentHost
+{
+public:
+    static constexpr int maxBlockSize = 512;
+
+    ConcurrentHost (VelmorDeckShaverAudioProcessor& p, const juce::MemoryBlock& stateToRestore)
+        : processor (p), chunk (stateToRestore)
+    {
+        audio = std::thread ([this]
+                             { runAudio(); });
+        host = std::thread ([this]
+                            {
+                                for (int i = 0; ! stop.load(); ++i)
+                                {
+                                    restoreState (processor, chunk);
+
+                                    if (i % 3 == 0)
+                                        processor.setCurrentProgram (i % processor.getNumPrograms());
+
+                                    processor.getProgramName (processor.getCurrentProgram());
+                                } });
+        saver = std::thread ([this]
+                             {
+                                 while (! stop.load())
+                                     saveState (processor); });
+    }
+
+    ~ConcurrentHost() { join(); }
+
+    void join()
+    {
+        stop = true;
+
+        for (auto* t : { &audio, &host, &saver })
+            if (t->joinable())
+                t->join();
+    }
+
+    // Whether every sample the audio thread produced was finite.
+    bool audioWasFinite() const { return finite.load(); }
+
+private:
+    void runAudio()
+    {
+        std::mt19937 random (5);
+        juce::AudioBuffer<float> buffer (2, maxBlockSize);
+        juce::MidiBuffer midi;
+        auto& parameters = processor.getParameters();
+
+        while (! stop.load())
+        {
+            const auto length = 1 + static_cast<int> (random() % maxBlockSize);
+            buffer.setSize (2, length, false, false, true);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < length; ++i)
+                    buffer.setSample (channel, i, std::uniform_real_distribution<float> (-1.0f, 1.0f) (random));
+
+            auto* parameter = parameters[static_cast<int> (random() % static_cast<unsigned> (parameters.size()))];
+            parameter->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (random));
+
+            processor.processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < length; ++i)
+                    if (! std::isfinite (buffer.getSample (channel, i)))
+                        finite = false;
+        }
+    }
+
+    VelmorDeckShaverAudioProcessor& processor;
+    const juce::MemoryBlock chunk;
+    std::atomic<bool> stop { false };
+    std::atomic<bool> finite { true };
+    std::thread audio, host, saver;
+};
+} // namespace vlm::test

@@ -1,0 +1,36 @@
+// Loading a user preset file into the parameter state. After every file: a
+// refused file changed nothing (values, program, slots, undo history); a taken
+// one left every parameter finite and in range and the current program and
+// compare slots as they were; and loading wrote no file at all.
+
+#include "editor/PresetFiles.h"
+#include "fuzz/FileFuzzSupport.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/ProcessorFuzzSupport.h"
+
+using namespace vlm::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto& home = fuzzHome();
+    auto& p = fuzzProcessor();
+    startFromKnownState (p);
+
+    const auto file = writeInputFile (data, size, "Input.rynp");
+    const auto filesBefore = filesUnder (home.home);
+    const auto before = observe (p);
+
+    if (vlm::ui::applyPresetFile (p.getParameterState(), file))
+    {
+        requireUsableValues (p);
+        const auto after = observe (p);
+        require (after.program == before.program && after.slot == before.slot, "a preset file moved the program or the compare slot");
+    }
+    else
+    {
+        require (observe (p) == before, "a refused preset file changed the state");
+    }
+
+    require (filesUnder (home.home) == filesBefore, "loading a preset file wrote a file");
+    return 0;
+}
