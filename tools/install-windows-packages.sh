@@ -24,19 +24,23 @@ if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo)
 fi
 
-codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-"${as_root[@]}" tee "$sources" > /dev/null << SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename $codename-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+# The Debian archives apt already installs from, as source entries.
+source_entries()
+{
+    if [ -e /etc/apt/sources.list.d/debian.sources ]; then
+        sed -e 's/^Types:.*$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources
+    fi
+    if [ -e /etc/apt/sources.list ]; then
+        sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list
+    fi
+    return 0
+}
 
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $codename-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+entries="$(source_entries)"
+if [ -z "$entries" ]; then
+    echo "apt has no Debian archive entries to take source packages from." >&2
+    exit 1
+fi
+printf '%s\n' "$entries" | "${as_root[@]}" tee "$sources" > /dev/null
 echo "Added $sources"
 "${as_root[@]}" apt-get update -qq
