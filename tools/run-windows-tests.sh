@@ -5,5 +5,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/build-windows.sh" --tests
+# The VST3 host's editor test opens a window, which wine's null display driver
+# cannot show; the editor is tested in the Linux run.
 "$root/tools/with-wine.sh" ctest --test-dir "$root/build-windows/cmake" --output-on-failure \
-    -j "$("$root/tools/build-jobs.sh")"
+    -E 'Vst3Host[.]EditorOpens' -j "$("$root/tools/build-jobs.sh")"
