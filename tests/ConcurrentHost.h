@@ -7,6 +7,8 @@
 
 #include "ProcessorTestSupport.h"
 
+#include "engine/ParameterLayout.h"
+
 #include <atomic>
 #include <cmath>
 #include <random>
@@ -14,6 +16,39 @@
 
 namespace vlm::test
 {
+// What an attachment gesture does in the editor: open a transaction, change a
+// parameter, and let the parameter state write it into its tree through the
+// undo manager (its timer or any copy does that; a copy keeps the tests
+// independent of the timer).
+inline void editDriveAsTheUser (VelmorDeckShaverAudioProcessor& processor, float value)
+{
+    processor.beginUndoTransaction();
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, value);
+    processor.getParameterState().copyState();
+}
+
+// One step of the editor's work with the compare slots, Init and the undo
+// history, as the threads that play the editor run it beside the host's: the
+// slots switch at every step, Init comes every 7th, and every 4th an edit of
+// "drive" is undone and redone.
+inline void switchSlotsInitAndUndo (VelmorDeckShaverAudioProcessor& processor, int step)
+{
+    if (step % 2 == 0)
+        processor.selectSnapshotB();
+    else
+        processor.selectSnapshotA();
+
+    if (step % 7 == 0)
+        processor.applyInitState();
+
+    if (step % 4 == 0)
+    {
+        editDriveAsTheUser (processor, static_cast<float> (step % 10) / 10.0f);
+        processor.undo();
+        processor.redo();
+    }
+}
+
 class ConcurrentHost
 {
 public:
