@@ -13,7 +13,11 @@
 
 #include "editor/PresetFiles.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <random>
+#include <thread>
 
 namespace vlm::test
 {
@@ -24,6 +28,42 @@ namespace
     void writePresetFrom (VelmorDeckShaverAudioProcessor& source, const juce::File& file)
     {
         ASSERT_TRUE (ui::writePresetFile (ui::createPresetTree (source.getParameterState().copyState(), "Shared", "Test"), file));
+    }
+
+    // Each parameter moved from the given plain values by a part of its
+    // steps (a quarter, a half: divisor 4 or 2), wrapping at the end of its
+    // range, and read back from a processor after setting them.
+    std::vector<float> shiftedValues (const std::vector<float>& from, int divisor)
+    {
+        VelmorDeckShaverAudioProcessor scratch;
+        auto& state = scratch.getParameterState();
+
+        for (size_t k = 0; k < from.size(); ++k)
+        {
+            auto* parameter = state.getParameter (ParameterIDs::all[k]);
+            const auto steps = juce::jmin (parameter->getNumSteps(), 100000);
+            const auto index = juce::roundToInt (parameter->convertTo0to1 (from[k]) * static_cast<float> (steps - 1));
+            const auto shifted = (index + steps / divisor) % steps;
+            setPlainParameterValue (state, ParameterIDs::all[k], parameter->convertFrom0to1 (static_cast<float> (shifted) / static_cast<float> (steps - 1)));
+        }
+
+        return allPlainValues (scratch);
+    }
+
+    void setPlainValues (VelmorDeckShaverAudioProcessor& processor, const std::vector<float>& values)
+    {
+        for (size_t k = 0; k < values.size(); ++k)
+            setPlainParameterValue (processor.getParameterState(), ParameterIDs::all[k], values[k]);
+    }
+
+    // Spins for the given time: two threads start their work at staggered
+    // moments, finer than a sleep can place them.
+    void spinFor (std::chrono::microseconds time)
+    {
+        const auto end = std::chrono::steady_clock::now() + time;
+
+        while (std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
     }
 } // namespace
 
@@ -197,5 +237,109 @@ TEST_F (EditorThreadSafety, TheEditorsControlsWorkWhileTheHostsThreadsDo)
 
     closeEditor();
     processor.releaseResources();
+}
+
+// The editor's preset loads replace the parameter state on the message thread
+// while a host thread restores a state or selects a program. Each round runs
+// one load through the header's load flow against one host call, started
+// together at staggered moments; whichever comes first, the result must be
+// one of the two orders: the parameters hold either the file or the host's
+// source whole (every parameter tells the sources apart), the current program
+// is the host's, both compare slots hold the host's source with slot A
+// active, and a load that came last left nothing to undo.
+TEST_F (EditorThreadSafety, PresetLoadsTakeTurnsWithTheHostsStateCalls)
+{
+    constexpr int program = 17;
+    constexpr int rounds = 300;
+
+    VelmorDeckShaverAudioProcessor source;
+    source.setCurrentProgram (program);
+    const auto programValues = allPlainValues (source);
+
+    setPlainValues (source, shiftedValues (programValues, 4));
+    const auto chunk = saveState (source);
+    const auto chunkValues = allPlainValues (source);
+
+    setPlainValues (source, shiftedValues (programValues, 2));
+    const auto fileValues = allPlainValues (source);
+    const juce::TemporaryFile presetFile (".rynp");
+    writePresetFrom (source, presetFile.getFile());
+
+    for (size_t k = 0; k < fileValues.size(); ++k)
+    {
+        ASSERT_NE (fileValues[k], programValues[k]) << ParameterIDs::all[k];
+        ASSERT_NE (fileValues[k], chunkValues[k]) << ParameterIDs::all[k];
+    }
+
+    // Each source alone gives its values.
+    restoreState (processor, chunk);
+    ASSERT_EQ (allPlainValues (processor), chunkValues);
+    processor.setCurrentProgram (program);
+    ASSERT_EQ (allPlainValues (processor), programValues);
+    loadThroughTheLoadFlow (presetFile.getFile());
+    ASSERT_EQ (allPlainValues (processor), fileValues);
+
+    std::atomic<int> started { -1 }, finished { -1 };
+    std::thread host ([&]
+                      {
+                          std::mt19937 random (11);
+
+                          for (int round = 0; round < rounds; ++round)
+                          {
+                              while (started.load() < round)
+                                  std::this_thread::yield();
+
+                              spinFor (std::chrono::microseconds (random() % 150));
+
+                              if (round % 2 == 0)
+                                  restoreState (processor, chunk);
+                              else
+                                  processor.setCurrentProgram (program);
+
+                              finished = round;
+                          } });
+
+    int mixed = 0, wrongProgram = 0, wrongSlots = 0, undoLeft = 0, fileLast = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        started = round;
+        loadThroughTheLoadFlow (presetFile.getFile());
+
+        while (finished.load() < round)
+            std::this_thread::yield();
+
+        const auto restored = round % 2 == 0;
+        const auto& hostValues = restored ? chunkValues : programValues;
+        const auto values = allPlainValues (processor);
+        const auto loadCameLast = values == fileValues;
+        fileLast += loadCameLast ? 1 : 0;
+
+        if (! loadCameLast && values != hostValues)
+            ++mixed;
+
+        if (processor.getCurrentPresetIndex() != (restored ? -1 : program))
+            ++wrongProgram;
+
+        if (loadCameLast && processor.canUndo())
+            ++undoLeft;
+
+        // Slot B holds the host's source; going back to A brings the values back.
+        const auto activeWasA = processor.getActiveSnapshot() == 0;
+        processor.selectSnapshotB();
+        const auto slotB = allPlainValues (processor);
+        processor.selectSnapshotA();
+
+        if (! activeWasA || slotB != hostValues || allPlainValues (processor) != values)
+            ++wrongSlots;
+    }
+
+    host.join();
+
+    EXPECT_EQ (mixed, 0) << "rounds whose parameters mix the file and the host's source";
+    EXPECT_EQ (wrongProgram, 0) << "rounds whose current program is not the host's";
+    EXPECT_EQ (wrongSlots, 0) << "rounds whose compare slots do not hold the host's source";
+    EXPECT_EQ (undoLeft, 0) << "rounds whose load came last and left something to undo";
+    std::cout << "the load came last in " << fileLast << " of " << rounds << " rounds" << std::endl;
 }
 } // namespace vlm::test
