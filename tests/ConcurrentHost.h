@@ -10,6 +10,7 @@
 #include "engine/ParameterLayout.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -54,8 +55,12 @@ class ConcurrentHost
 public:
     static constexpr int maxBlockSize = 512;
 
-    ConcurrentHost (VelmorDeckShaverAudioProcessor& p, const juce::MemoryBlock& stateToRestore)
-        : processor (p), chunk (stateToRestore)
+    // pause: how long the host's state threads rest after each call. None
+    // keeps the lock busy all the time; a thread that plays the message
+    // thread and pumps its queue between actions needs some room to get its
+    // turn, as it has from a real host.
+    ConcurrentHost (VelmorDeckShaverAudioProcessor& p, const juce::MemoryBlock& stateToRestore, std::chrono::microseconds pause = {})
+        : processor (p), chunk (stateToRestore), pauseBetweenCalls (pause)
     {
         audio = std::thread ([this]
                              { runAudio(); });
@@ -69,11 +74,15 @@ public:
                                         processor.setCurrentProgram (i % processor.getNumPrograms());
 
                                     processor.getProgramName (processor.getCurrentProgram());
+                                    rest();
                                 } });
         saver = std::thread ([this]
                              {
                                  while (! stop.load())
-                                     saveState (processor); });
+                                 {
+                                     saveState (processor);
+                                     rest();
+                                 } });
     }
 
     ~ConcurrentHost() { join(); }
@@ -91,6 +100,12 @@ public:
     bool audioWasFinite() const { return finite.load(); }
 
 private:
+    void rest() const
+    {
+        if (pauseBetweenCalls.count() > 0)
+            std::this_thread::sleep_for (pauseBetweenCalls);
+    }
+
     void runAudio()
     {
         std::mt19937 random (5);
@@ -121,6 +136,7 @@ private:
 
     VelmorDeckShaverAudioProcessor& processor;
     const juce::MemoryBlock chunk;
+    const std::chrono::microseconds pauseBetweenCalls;
     std::atomic<bool> stop { false };
     std::atomic<bool> finite { true };
     std::thread audio, host, saver;

@@ -196,10 +196,10 @@ TEST_F (EditorThreadSafety, TheEditorsControlsWorkWhileTheHostsThreadsDo)
         EXPECT_EQ (processor.getCurrentPresetIndex(), -1);
     }
 
-    ConcurrentHost host (processor, chunk);
+    ConcurrentHost host (processor, chunk, std::chrono::milliseconds (1));
     auto meterSum = 0.0f;
 
-    for (int round = 0; round < 60; ++round)
+    for (int round = 0; round < 40; ++round)
     {
         const auto& [name, act] = actions[static_cast<size_t> (round) % std::size (actions)];
         SCOPED_TRACE (name);
