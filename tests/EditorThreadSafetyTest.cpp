@@ -23,6 +23,14 @@ namespace vlm::test
 {
 namespace
 {
+// ThreadSanitizer checks every access, so a few rounds find what many would;
+// drawing the editor is many times slower under it.
+#if defined(__SANITIZE_THREAD__)
+    constexpr int roundsPerAction = 2;
+#else
+    constexpr int roundsPerAction = 6;
+#endif
+
     // A preset file written as the editor writes one, from the values of a
     // processor that the caller has set up.
     void writePresetFrom (VelmorDeckShaverAudioProcessor& source, const juce::File& file)
@@ -199,7 +207,7 @@ TEST_F (EditorThreadSafety, TheEditorsControlsWorkWhileTheHostsThreadsDo)
     ConcurrentHost host (processor, chunk, std::chrono::milliseconds (1));
     auto meterSum = 0.0f;
 
-    for (int round = 0; round < 40; ++round)
+    for (int round = 0; round < roundsPerAction * static_cast<int> (std::size (actions)); ++round)
     {
         const auto& [name, act] = actions[static_cast<size_t> (round) % std::size (actions)];
         SCOPED_TRACE (name);
