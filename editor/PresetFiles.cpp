@@ -2,6 +2,7 @@
 
 #include "editor/UserFolders.h"
 #include "engine/GuardedXml.h"
+#include "engine/PluginProcessor.h"
 #include "engine/StateChunk.h"
 
 namespace vlm::ui
@@ -61,6 +62,20 @@ bool writePresetFile (const juce::ValueTree& tree, const juce::File& target)
     return xml != nullptr && xml->writeTo (target, juce::XmlElement::TextFormat());
 }
 
+namespace
+{
+    // Hosts restore state and select programs on threads of their own; the
+    // plug-in's processor replaces the state under the lock those calls take,
+    // so that a load never lands in the middle of one of them.
+    void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& tree)
+    {
+        if (auto* processor = dynamic_cast<VelmorDeckShaverAudioProcessor*> (&parameters.processor))
+            processor->replaceParameterState (tree);
+        else
+            parameters.replaceState (tree);
+    }
+} // namespace
+
 bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce::File& file)
 {
     const auto xml = readGuardedXmlFile (file);
@@ -75,7 +90,7 @@ bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce
     {
         if (child->hasTagName (stateType))
         {
-            parameters.replaceState (makeParameterStateTree (*child, parameters));
+            replaceParameterState (parameters, makeParameterStateTree (*child, parameters));
             applied = true;
         }
     }

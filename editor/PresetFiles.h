@@ -37,7 +37,8 @@ bool writePresetFile (const juce::ValueTree& tree, const juce::File& target);
 // (each one in turn when there are several), read through the guarded reader
 // and cleaned like a host state. A file that is missing, too large, unsafe,
 // ill-formed or not a preset changes nothing, not even the undo history.
-// Returns whether anything was applied.
+// The plug-in's own processor makes each replacement, under the lock its host
+// calls take. Returns whether anything was applied.
 bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce::File& file);
 
 // Copies every preset element of a bank file into its own preset file in the

@@ -172,6 +172,11 @@ void VelmorDeckShaverAudioProcessor::applyInitState()
                      -1);
 }
 
+void VelmorDeckShaverAudioProcessor::replaceParameterState (const juce::ValueTree& tree)
+{
+    slots.replaceState (tree);
+}
+
 void VelmorDeckShaverAudioProcessor::selectSnapshotA()
 {
     slots.selectSlot (0);

@@ -61,6 +61,9 @@ public:
     bool canRedo();
     void beginUndoTransaction();
     void applyInitState();
+    // Replaces the parameter state as a preset file load does; the current
+    // program and the compare slots stay as they were.
+    void replaceParameterState (const juce::ValueTree& tree);
     int getActiveSnapshot() const noexcept { return slots.getActiveSnapshot(); }
     // The factory program last applied, or -1 when the sound came from
     // elsewhere (Init, a restored state); getCurrentProgram shows -1 as 0.

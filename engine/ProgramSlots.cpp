@@ -31,6 +31,12 @@ void ProgramSlots::recallActiveSnapshot()
         state.replaceState (tree.createCopy());
 }
 
+void ProgramSlots::replaceState (const juce::ValueTree& tree)
+{
+    const juce::ScopedLock lock (mutex);
+    state.replaceState (tree);
+}
+
 void ProgramSlots::selectSlot (int slot)
 {
     const juce::ScopedLock lock (mutex);

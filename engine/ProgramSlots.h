@@ -8,9 +8,9 @@ namespace vlm
 {
 // The current program, the two compare slots and the undo history of the
 // parameter state. Hosts restore state and select programs on threads of their
-// own while the editor switches slots, applies Init or undoes on the message
-// thread, so every operation here holds one lock. The audio thread never calls
-// any of them and never waits for it.
+// own while the editor switches slots, applies Init, loads preset files or
+// undoes on the message thread, so every operation here holds one lock. The
+// audio thread never calls any of them and never waits for it.
 class ProgramSlots
 {
 public:
@@ -26,6 +26,10 @@ public:
         currentPreset = program;
         resetSnapshots();
     }
+
+    // Replaces the parameter state, as a preset file load does: the current
+    // program and the slots stay as they are.
+    void replaceState (const juce::ValueTree& tree);
 
     // Switches to slot 0 (A) or 1 (B), keeping the values of the slot left.
     void selectSlot (int slot);

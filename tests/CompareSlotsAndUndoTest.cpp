@@ -1,4 +1,4 @@
-#include "ProcessorTestSupport.h"
+#include "ConcurrentHost.h"
 
 #include "engine/ParameterLayout.h"
 
@@ -19,16 +19,6 @@ void setDrive (VelmorDeckShaverAudioProcessor& processor, float value)
 float drive (VelmorDeckShaverAudioProcessor& processor)
 {
     return plainValue (processor, ParameterIDs::drive);
-}
-
-// What an attachment gesture does in the editor: open a transaction, change a
-// parameter, and let the parameter state write it into its tree (its timer or
-// any copy does that; a copy keeps the test independent of the timer).
-void editDriveAsTheUser (VelmorDeckShaverAudioProcessor& processor, float value)
-{
-    processor.beginUndoTransaction();
-    setDrive (processor, value);
-    processor.getParameterState().copyState();
 }
 } // namespace
 
@@ -246,22 +236,7 @@ TEST (SharedState, HostAndEditorThreadsNeverTrip) // state calls from two thread
                           } });
 
     for (int i = 0; i < rounds; ++i)
-    {
-        if (i % 2 == 0)
-            processor.selectSnapshotB();
-        else
-            processor.selectSnapshotA();
-
-        if (i % 7 == 0)
-            processor.applyInitState();
-
-        if (i % 4 == 0)
-        {
-            editDriveAsTheUser (processor, static_cast<float> (i % 10) / 10.0f);
-            processor.undo();
-            processor.redo();
-        }
-    }
+        switchSlotsInitAndUndo (processor, i);
 
     host.join();
 

@@ -7,20 +7,60 @@
 
 #include "ProcessorTestSupport.h"
 
+#include "engine/ParameterLayout.h"
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
 
 namespace vlm::test
 {
+// What an attachment gesture does in the editor: open a transaction, change a
+// parameter, and let the parameter state write it into its tree through the
+// undo manager (its timer or any copy does that; a copy keeps the tests
+// independent of the timer).
+inline void editDriveAsTheUser (VelmorDeckShaverAudioProcessor& processor, float value)
+{
+    processor.beginUndoTransaction();
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, value);
+    processor.getParameterState().copyState();
+}
+
+// One step of the editor's work with the compare slots, Init and the undo
+// history, as the threads that play the editor run it beside the host's: the
+// slots switch at every step, Init comes every 7th, and every 4th an edit of
+// "drive" is undone and redone.
+inline void switchSlotsInitAndUndo (VelmorDeckShaverAudioProcessor& processor, int step)
+{
+    if (step % 2 == 0)
+        processor.selectSnapshotB();
+    else
+        processor.selectSnapshotA();
+
+    if (step % 7 == 0)
+        processor.applyInitState();
+
+    if (step % 4 == 0)
+    {
+        editDriveAsTheUser (processor, static_cast<float> (step % 10) / 10.0f);
+        processor.undo();
+        processor.redo();
+    }
+}
+
 class ConcurrentHost
 {
 public:
     static constexpr int maxBlockSize = 512;
 
-    ConcurrentHost (VelmorDeckShaverAudioProcessor& p, const juce::MemoryBlock& stateToRestore)
-        : processor (p), chunk (stateToRestore)
+    // pause: how long the host's state threads rest after each call. None
+    // keeps the lock busy all the time; a thread that plays the message
+    // thread and pumps its queue between actions needs some room to get its
+    // turn, as it has from a real host.
+    ConcurrentHost (VelmorDeckShaverAudioProcessor& p, const juce::MemoryBlock& stateToRestore, std::chrono::microseconds pause = {})
+        : processor (p), chunk (stateToRestore), pauseBetweenCalls (pause)
     {
         audio = std::thread ([this]
                              { runAudio(); });
@@ -34,11 +74,15 @@ public:
                                         processor.setCurrentProgram (i % processor.getNumPrograms());
 
                                     processor.getProgramName (processor.getCurrentProgram());
+                                    rest();
                                 } });
         saver = std::thread ([this]
                              {
                                  while (! stop.load())
-                                     saveState (processor); });
+                                 {
+                                     saveState (processor);
+                                     rest();
+                                 } });
     }
 
     ~ConcurrentHost() { join(); }
@@ -56,6 +100,12 @@ public:
     bool audioWasFinite() const { return finite.load(); }
 
 private:
+    void rest() const
+    {
+        if (pauseBetweenCalls.count() > 0)
+            std::this_thread::sleep_for (pauseBetweenCalls);
+    }
+
     void runAudio()
     {
         std::mt19937 random (5);
@@ -86,6 +136,7 @@ private:
 
     VelmorDeckShaverAudioProcessor& processor;
     const juce::MemoryBlock chunk;
+    const std::chrono::microseconds pauseBetweenCalls;
     std::atomic<bool> stop { false };
     std::atomic<bool> finite { true };
     std::thread audio, host, saver;

@@ -33,30 +33,13 @@ TEST (ThreadSafety, AudioHostAndEditorThreadsAtOnce)
 
     for (int i = 0; i < 2000; ++i)
     {
-        if (i % 2 == 0)
-            processor.selectSnapshotB();
-        else
-            processor.selectSnapshotA();
-
-        if (i % 7 == 0)
-            processor.applyInitState();
+        test::switchSlotsInitAndUndo (processor, i);
 
         if (i % 11 == 0)
             processor.loadFactoryPreset (i % 70);
 
         if (i % 13 == 0)
             ui::applyPresetFile (processor.getParameterState(), presetFile.getFile());
-
-        if (i % 4 == 0)
-        {
-            processor.beginUndoTransaction();
-            auto* drive = processor.getParameterState().getParameter (ParameterIDs::drive);
-            drive->beginChangeGesture();
-            drive->setValueNotifyingHost (static_cast<float> (i % 10) / 10.0f);
-            drive->endChangeGesture();
-            processor.undo();
-            processor.redo();
-        }
 
         for (const auto* meter : { &meters.inputPeak, &meters.outputPeak, &meters.inputRms, &meters.outputRms, &meters.gainReductionDb, &meters.autoGainDb })
             meterSum += meter->load();
