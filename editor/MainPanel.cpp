@@ -74,7 +74,7 @@ MainPanel::MainPanel (juce::AudioProcessorValueTreeState& parametersToUse,
     modeSelector.onBeforePopup = [this]
     {
         stopTimer();
-        scheduleModePopupPoll();
+        modePopupPoll.startTimer (modePopupPollMs);
     };
 
     addKnobWithLabel (driveKnob, driveLabel, "Drive", true);
@@ -112,6 +112,7 @@ MainPanel::MainPanel (juce::AudioProcessorValueTreeState& parametersToUse,
 
 MainPanel::~MainPanel()
 {
+    modePopupPoll.stopTimer();
     stopTimer();
 }
 
@@ -253,25 +254,13 @@ void MainPanel::timerCallback()
     transferView.setParameters (mode, drive, character, tone, bias, ceiling);
 }
 
-void MainPanel::scheduleModePopupPoll()
+void MainPanel::ModePopupPoll::timerCallback()
 {
-    // The panel may be gone by the time the poll fires (the editor closed with
-    // the menu open); the weak reference finds that out.
-    juce::Component::SafePointer<juce::Component> safeThis (this);
+    if (owner.modeSelector.isPopupActive())
+        return;
 
-    juce::Timer::callAfterDelay (modePopupPollMs,
-                                 [safeThis]
-                                 {
-                                     auto* panel = static_cast<MainPanel*> (safeThis.getComponent());
-
-                                     if (panel == nullptr)
-                                         return;
-
-                                     if (panel->modeSelector.isPopupActive())
-                                         panel->scheduleModePopupPoll();
-                                     else
-                                         panel->startTimer (timerIntervalMs);
-                                 });
+    stopTimer();
+    owner.startTimer (timerIntervalMs);
 }
 
 void MainPanel::setParameterValue (const juce::String& id, float plainValue)

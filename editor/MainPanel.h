@@ -63,7 +63,6 @@ public:
 
 private:
     void addKnobWithLabel (VelmorKnob& knob, juce::Label& label, const juce::String& text, bool isPrimary);
-    void scheduleModePopupPoll();
 
     juce::AudioProcessorValueTreeState& parameters;
     const dsp::MeterLevels* meters;
@@ -81,6 +80,22 @@ private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> modeAttachment;
     std::unique_ptr<SliderAttachment> driveAttachment, characterAttachment, toneAttachment, inputAttachment, ceilingAttachment, mixAttachment, outputAttachment;
+
+    // Waits for the mode selector's pop-up to close, then starts the panel's
+    // timer again. A member rather than a delayed call, so that nothing of the
+    // panel's is left pending once the panel is gone.
+    class ModePopupPoll final : public juce::Timer
+    {
+    public:
+        explicit ModePopupPoll (MainPanel& ownerToUse)
+            : owner (ownerToUse) {}
+        void timerCallback() override;
+
+    private:
+        MainPanel& owner;
+    };
+
+    ModePopupPoll modePopupPoll { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)
 };

@@ -191,7 +191,7 @@ protected:
         auto p = std::make_unique<HostedPlugin> (factory(), pluginId, loop);
         EXPECT_TRUE (p->isCreated());
         EXPECT_TRUE (p->initialised());
-        EXPECT_EQ (p->hostCallsDuringCreate, 0) << "the host was called inside create_plugin";
+        EXPECT_EQ (p->hostCallsDuringCreate.load(), 0) << "the host was called inside create_plugin";
         return p;
     }
 

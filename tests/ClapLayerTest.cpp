@@ -2,6 +2,7 @@
 // host: what reaches the processor, and what the processor's own parameter
 // changes send back to the host.
 
+#include "CountingAllocator.h"
 #include "clap/ClapTestHost.h"
 #include "clap/wrapper/PluginDefinition.h"
 
@@ -391,6 +392,27 @@ TEST_F (ClapLayer, RefusedStateNeverReachesTheProcessor)
     OutputEventRecorder out;
     params->flush (&host->get(), nullptr, out.get());
     EXPECT_TRUE (out.events.empty()) << "a state load is not reported back as edits";
+}
+
+TEST_F (ClapLayer, AStateHandedOverInSmallPiecesIsNotCopiedOncePerPiece)
+{
+    // A megabyte in 11-byte pieces: a buffer grown by each piece would be
+    // reallocated (and copied whole) some 95000 times.
+    const std::vector<std::uint8_t> junk (1 << 20, 'J');
+    MemoryInput input (junk, 11);
+    const auto pieces = (int) junk.size() / 11;
+
+    bool loaded = true;
+    int allocations = 0;
+    {
+        vlm::test::CountedRegion counting;
+        loaded = host->extension<PluginState> (extState)->load (&host->get(), input.get());
+        allocations = vlm::test::countedAllocations();
+    }
+
+    EXPECT_FALSE (loaded);
+    EXPECT_EQ (probe->stateLoads, 0);
+    EXPECT_LT (allocations, pieces / 1000) << "allocations while reading " << pieces << " pieces";
 }
 
 TEST_F (ClapLayer, LongBlocksAreSplitAndMissingChannelsAreSilent)

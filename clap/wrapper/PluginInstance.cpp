@@ -407,7 +407,10 @@ bool PluginInstance::loadState (const InputStream& stream)
     if (processor == nullptr || stream.read == nullptr)
         return false;
 
-    juce::MemoryBlock block;
+    // The stream's buffer grows in steps rather than by each piece, so a host
+    // that hands over a few bytes at a time does not make the reading copy
+    // everything read so far once per piece.
+    juce::MemoryOutputStream collected;
     char chunk[4096];
 
     // The host may hand over fewer bytes than asked for; 0 ends the stream.
@@ -421,25 +424,25 @@ bool PluginInstance::loadState (const InputStream& stream)
         if (n == 0)
             break;
 
-        block.append (chunk, (size_t) juce::jmin<std::int64_t> (n, (std::int64_t) sizeof (chunk)));
+        collected.write (chunk, (size_t) juce::jmin<std::int64_t> (n, (std::int64_t) sizeof (chunk)));
 
-        if (block.getSize() > (size_t) std::numeric_limits<int>::max())
+        if (collected.getDataSize() > (size_t) std::numeric_limits<int>::max())
             return false;
     }
 
-    if (block.isEmpty())
+    if (collected.getDataSize() == 0)
         return false;
 
-    const auto size = (int) block.getSize();
+    const auto size = (int) collected.getDataSize();
 
     {
         const QuietScope quiet;
 
         if (definition.restoreState == nullptr)
         {
-            processor->setStateInformation (block.getData(), size);
+            processor->setStateInformation (collected.getData(), size);
         }
-        else if (! definition.restoreState (*processor, block.getData(), size))
+        else if (! definition.restoreState (*processor, collected.getData(), size))
         {
             logMessage (logWarning, "State not loaded: the plug-in does not recognise it");
             return false;

@@ -66,17 +66,23 @@ public:
     std::vector<std::string> logMessages;
     std::map<Id, std::uint32_t> timers;
     std::set<int> fds;
-    int hostCallsDuringCreate = 0;
+    // The plug-in may ask for a restart, processing or a callback from any
+    // thread, so what those calls note is atomic.
+    std::atomic<int> hostCallsDuringCreate { 0 };
 
 private:
     static HostedPlugin& from (const Host* h) { return *static_cast<HostedPlugin*> (h->hostData); }
     static const void* getHostExtension (const Host* h, const char* id);
-    void noteCall() { hostCallsDuringCreate += creating ? 1 : 0; }
+    void noteCall()
+    {
+        if (creating)
+            ++hostCallsDuringCreate;
+    }
 
     Host host {};
     EventLoop loop;
     const Plugin* plugin = nullptr;
-    bool creating = false;
+    std::atomic<bool> creating { false };
     bool isInitialised = false;
     Id nextTimerId = 1;
 };
