@@ -2,8 +2,9 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in a build folder of their own and runs each for
 # the given number of seconds (default 60), starting from its seed corpus in
-# tests/fuzz/corpus. New inputs collect in <build>/fuzz-corpus; an input that
-# breaks a target is written to <build>/fuzz-findings and the script fails.
+# tests/fuzz/corpus, as many at once as there are cores (each target is one
+# process). New inputs collect in <build>/fuzz-corpus; an input that breaks a
+# target is written to <build>/fuzz-findings and the script fails.
 # VSR_FUZZ_SEED fixes libFuzzer's seed (CI uses 1); unset, every run differs.
 #
 #     tools/run-fuzzers.sh [seconds per target] [build folder]
@@ -14,25 +15,57 @@ seconds="${1:-60}"
 build="${2:-$root/build-fuzz}"
 targets=(HostStateFuzzer ClapStateFuzzer ClapParamTextFuzzer PresetFileFuzzer BankImportFuzzer)
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Only the fuzz targets and the shared code they link: no test programs, no
+# benchmarks.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DVSR_SANITIZER=address,undefined -DVSR_BUILD_FUZZERS=ON
-cmake --build "$build" --target vsr_fuzzers
+    -DVSR_SANITIZER=address,undefined -DVSR_BUILD_FUZZERS=ON \
+    -DVSR_BUILD_TESTS=OFF -DVSR_BUILD_BENCHMARKS=OFF
+cmake --build "$build" --parallel "$("$root/tools/build-jobs.sh")" --target vsr_fuzzers
 
 mkdir -p "$build/fuzz-findings"
 
-for target in "${targets[@]}"; do
-    echo "== $target: $seconds s"
-    mkdir -p "$build/fuzz-corpus/$target"
-    log="$build/fuzz-findings/$target.log"
+start() # target
+{
+    mkdir -p "$build/fuzz-corpus/$1"
+    "$build/tests/fuzz/$1" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 -seed="${VSR_FUZZ_SEED:-0}" \
+        -artifact_prefix="$build/fuzz-findings/$1-" \
+        "$build/fuzz-corpus/$1" "$root/tests/fuzz/corpus/$1" > "$build/fuzz-findings/$1.log" 2>&1 &
+    running[$!]="$1"
+}
 
-    if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 -seed="${VSR_FUZZ_SEED:-0}" \
-        -artifact_prefix="$build/fuzz-findings/$target-" \
-        "$build/fuzz-corpus/$target" "$root/tests/fuzz/corpus/$target" > "$log" 2>&1; then
+failed=()
+
+# Waits for one running target and reports how it ended.
+finish_one()
+{
+    local pid status=0
+    wait -n -p pid "${!running[@]}" || status=$?
+    local target="${running[$pid]}"
+    unset "running[$pid]"
+    local log="$build/fuzz-findings/$target.log"
+
+    echo "== $target: $seconds s"
+    if [ "$status" -ne 0 ]; then
         tail -n 80 "$log" >&2
         echo "$target found a fault; the input that shows it is in $build/fuzz-findings" >&2
-        exit 1
+        failed+=("$target")
+    else
+        grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
     fi
+}
 
-    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
+declare -A running=()
+trap 'kill "${!running[@]}" 2> /dev/null || true' EXIT
+at_once="$(nproc)"
+
+for target in "${targets[@]}"; do
+    [ "${#running[@]}" -ge "$at_once" ] && finish_one
+    start "$target"
 done
+
+while [ "${#running[@]}" -gt 0 ]; do
+    finish_one
+done
+
+[ "${#failed[@]}" -eq 0 ] || { echo "Faults found by: ${failed[*]}" >&2; exit 1; }
