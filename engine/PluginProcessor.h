@@ -50,8 +50,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // What the editor works with. Any thread but the audio thread may call
-    // these, at the same time as the host restores state or selects programs.
+    // What the editor works with, on the message thread (the parameter state's
+    // own timer writes its tree there too); safe at the same time as the host
+    // restores state or selects programs on a thread of its own.
     void loadFactoryPreset (int index);
     void selectSnapshotA();
     void selectSnapshotB();
