@@ -15,19 +15,34 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
 
-display=":$(( 90 + RANDOM % 100 ))"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp > /dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to the pipe, so runs
+# side by side never share (or mistake another run's) display.
+number_file="$(mktemp)"
+trap 'rm -f "$number_file"' EXIT
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$number_file" > /dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY="$display"
+trap 'kill $xvfb_pid 2> /dev/null || true; rm -f "$number_file"' EXIT
+
 for _ in $(seq 100); do
-    xdpyinfo > /dev/null 2>&1 && break
+    [ -s "$number_file" ] && break
     sleep 0.1
 done
 # Editor tests fail without a display; stop here rather than run them without one.
-xdpyinfo > /dev/null 2>&1 || { echo "The virtual display $display did not start." >&2; exit 1; }
+[ -s "$number_file" ] || { echo "The virtual display did not start." >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$number_file")"
+xdpyinfo > /dev/null 2>&1 || { echo "The virtual display $DISPLAY does not answer." >&2; exit 1; }
+
 openbox > /dev/null 2>&1 &
 wm_pid=$!
-trap 'kill $wm_pid $xvfb_pid 2> /dev/null || true' EXIT
+trap 'kill $wm_pid $xvfb_pid 2> /dev/null || true; rm -f "$number_file"' EXIT
+
+# A window opened before the window manager has taken over the screen can meet
+# it half set up; it announces itself on the root window once it is ready.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' || { echo "The window manager did not start on $DISPLAY." >&2; exit 1; }
 
 status=0
 "$@" || status=$?
