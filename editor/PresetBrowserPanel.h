@@ -43,6 +43,9 @@ public:
         // Selects and chooses row 0.
         void selectFirst();
 
+        // The rating box of a row, in list coordinates; the rating pop-up opens there.
+        juce::Rectangle<int> getRatingBoxArea (int row) const;
+
         std::function<void (BrowserPresetItem)> onPresetChosen;
         std::vector<BrowserPresetItem> rows; // filtered, sorted copies as drawn
         int selectedRow = -1;

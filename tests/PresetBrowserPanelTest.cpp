@@ -480,6 +480,79 @@ TEST_F (PresetBrowserPanelTest, RatingPopUpOutlivingItsRowOrItsList)
     pumpMessages();
     EXPECT_TRUE (loaded.empty());
 }
+
+// The rating box of row i on a full-width list, in list coordinates.
+juce::Rectangle<int> ratingBoxOfRow (int row)
+{
+    return { 484, 4 + 42 * row + 6, 50, 30 };
+}
+
+// Turns the mouse wheel over the preset list until it scrolls no further.
+void scrollToTheEnd (TestWindow& window, PresetBrowserPanelInspector& p, float deltaY)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto before = p.presetViewport().getViewPositionY();
+        window.wheel (p.presetViewport(), { 200.0f, 200.0f }, deltaY);
+        pumpMessages (5);
+        if (p.presetViewport().getViewPositionY() == before)
+            break;
+    }
+}
+
+// The rating pop-up opens at the clicked row's rating box, whichever row and
+// however far the list is scrolled: its left edge at the box's, directly below
+// the box (or above it when the screen has no room below).
+TEST_F (PresetBrowserPanelTest, RatingPopUpOpensAtTheClickedRowsRatingBox)
+{
+    const struct
+    {
+        const char* label;
+        float wheel; // 0: not scrolled
+        int viewY; // the click's y in the viewport
+    } cases[] {
+        { "row 0", 0.0f, 20 },
+        { "row 5", 0.0f, 4 + 5 * 42 + 20 },
+        { "row 11, near the viewport's bottom", 0.0f, 4 + 11 * 42 + 20 },
+        { "scrolled a little", -0.5f, 260 },
+        { "scrolled to the end", -1.0f, 500 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto p = open (factoryBankItems(), 1);
+
+        if (c.wheel != 0.0f)
+        {
+            if (c.wheel < -0.9f)
+                scrollToTheEnd (*window, p, c.wheel);
+            else
+                window->wheel (p.presetViewport(), { 200.0f, 200.0f }, c.wheel);
+            pumpMessages (20);
+            ASSERT_GT (p.presetViewport().getViewPositionY(), 0) << "the wheel scrolled the list";
+        }
+
+        const auto listY = c.viewY + p.presetViewport().getViewPositionY();
+        const auto row = (listY - 4) / 42;
+        clickAt (p.presetList(), { 480, listY });
+        pumpMessages (20);
+
+        auto* menu = openPopupMenu();
+        ASSERT_NE (menu, nullptr);
+        const auto box = p.presetList().localAreaToGlobal (ratingBoxOfRow (row));
+        const auto shown = menu->getScreenBounds();
+
+        EXPECT_EQ (shown.getX(), box.getX()) << "row " << row << ": menu " << shown.toString() << ", box " << box.toString();
+        EXPECT_TRUE (shown.getY() == box.getBottom() || shown.getBottom() == box.getY()) << "row " << row << ": menu " << shown.toString() << ", box " << box.toString();
+
+        // The answer still lands on that row.
+        chooseInPopupMenu (1); // "1"
+        EXPECT_EQ (p.presetList().rows[(size_t) row].rating, 1);
+        EXPECT_TRUE (loaded.empty());
+    }
+}
+
 } // namespace
 
 namespace
