@@ -209,19 +209,44 @@ void PresetBrowserPanel::PresetList::selectRelative (int step)
         return;
 
     const auto count = static_cast<int> (rows.size());
-    chooseRow (selectedRow < 0 ? 0 : ((selectedRow + step) % count + count) % count);
+    const auto row = selectedRow < 0 ? 0 : ((selectedRow + step) % count + count) % count;
+    scrollRowIntoView (row);
+    chooseRow (row);
 }
 
 void PresetBrowserPanel::PresetList::selectFirst()
 {
-    if (! rows.empty())
-        chooseRow (0);
+    if (rows.empty())
+        return;
+
+    scrollRowIntoView (0);
+    chooseRow (0);
 }
 
 juce::Rectangle<int> PresetBrowserPanel::PresetList::getRatingBoxArea (int row) const
 {
     const PresetRowLayout layout (getWidth(), getHeight());
     return { layout.boxX, listMargin + presetRowHeight * row + 6, layout.boxWidth, layout.boxHeight };
+}
+
+// Rows chosen by the buttons or a category may lie outside the viewport; the
+// list scrolls as little as it can to show the whole row with the margin
+// between it and its neighbours (the list's own margin at either end).
+void PresetBrowserPanel::PresetList::scrollRowIntoView (int row)
+{
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+
+    if (viewport == nullptr)
+        return;
+
+    const auto top = presetRowHeight * row;
+    const auto bottom = top + presetRowHeight + 2 * listMargin;
+    const auto view = viewport->getViewArea();
+
+    if (top < view.getY())
+        viewport->setViewPosition (view.getX(), top);
+    else if (bottom > view.getBottom())
+        viewport->setViewPosition (view.getX(), juce::jmax (bottom - view.getHeight(), 0));
 }
 
 void PresetBrowserPanel::PresetList::chooseRow (int row)

@@ -38,7 +38,9 @@ public:
         void paint (juce::Graphics& g) override;
         void mouseDown (const juce::MouseEvent& e) override;
 
-        // Moves the selection by step, wrapping at both ends, and chooses the row.
+        // Moves the selection by step, wrapping at both ends, and chooses the
+        // row. Like selectFirst, it scrolls the row into view when the list sits
+        // in a viewport.
         void selectRelative (int step);
         // Selects and chooses row 0.
         void selectFirst();
@@ -52,6 +54,7 @@ public:
 
     private:
         void chooseRow (int row);
+        void scrollRowIntoView (int row);
         void showRatingMenu (int row);
     };
 

@@ -1,5 +1,6 @@
 #include "BrowserTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -487,6 +488,12 @@ juce::Rectangle<int> ratingBoxOfRow (int row)
     return { 484, 4 + 42 * row + 6, 50, 30 };
 }
 
+// Whether the whole of row i shows in the preset viewport.
+bool rowIsInView (PresetBrowserPanelInspector& p, int row)
+{
+    return p.presetViewport().getViewArea().contains (juce::Rectangle<int> (0, 4 + 42 * row, 570, 42));
+}
+
 // Turns the mouse wheel over the preset list until it scrolls no further.
 void scrollToTheEnd (TestWindow& window, PresetBrowserPanelInspector& p, float deltaY)
 {
@@ -553,6 +560,79 @@ TEST_F (PresetBrowserPanelTest, RatingPopUpOpensAtTheClickedRowsRatingBox)
     }
 }
 
+// "<" and ">" scroll the row they choose and load into view, down and up and
+// across both wraps.
+TEST_F (PresetBrowserPanelTest, StepButtonsScrollTheChosenRowIntoView)
+{
+    auto p = open (factoryBankItems(), 1);
+    ASSERT_EQ (p.presetList().rows.size(), 70u);
+
+    const struct
+    {
+        const char* button;
+        int clicks;
+        int lastRow;
+    } runs[] {
+        { ">", 20, 20 },
+        { "<", 25, 65 }, // through row 0 to the end of the list
+        { ">", 6, 1 }, // through the last row to the top
+        { "<", 3, 68 },
+    };
+
+    for (const auto& run : runs)
+    {
+        auto& button = juce::String (run.button) == ">" ? p.nextButton() : p.previousButton();
+
+        for (int i = 0; i < run.clicks; ++i)
+        {
+            clickAt (button, { 10, 10 });
+            const auto row = p.presetList().selectedRow;
+            ASSERT_FALSE (loaded.empty());
+            EXPECT_EQ (loaded.back().name, p.presetList().rows[(size_t) row].name);
+            EXPECT_TRUE (rowIsInView (p, row)) << run.button << " click " << i + 1 << ": row " << row << ", view " << p.presetViewport().getViewArea().toString();
+        }
+
+        EXPECT_EQ (p.presetList().selectedRow, run.lastRow) << run.button;
+    }
+}
+
+// A category with more rows than the viewport shows, chosen while the list is
+// scrolled down: its first row is chosen, loaded and shown.
+TEST_F (PresetBrowserPanelTest, ChoosingACategoryShowsItsFirstRow)
+{
+    std::vector<BrowserPresetItem> items;
+    for (const auto* category : { "Kick", "Bass" })
+        for (int i = 0; i < 30; ++i)
+        {
+            BrowserPresetItem item;
+            item.index = (int) items.size();
+            item.category = item.type = category;
+            item.name = juce::String (category) + " " + juce::String (i).paddedLeft ('0', 2);
+            items.push_back (item);
+        }
+
+    auto p = open (std::move (items), 1);
+    const auto& categories = p.categoryList().categories;
+    const auto kick = (int) (std::find (categories.begin(), categories.end(), juce::String ("Kick")) - categories.begin());
+    ASSERT_LT (kick, (int) categories.size());
+
+    for (const bool throughTheBox : { false, true })
+    {
+        SCOPED_TRACE (throughTheBox ? "category box" : "category column");
+        clickAt (p.categoryList(), { 50, 10 }); // "All"
+        scrollToTheEnd (*window, p, -1.0f);
+        ASSERT_GT (p.presetViewport().getViewPositionY(), 1000);
+
+        if (throughTheBox)
+            p.categoryBox().setSelectedId (kick + 1, juce::sendNotificationSync);
+        else
+            clickAt (p.categoryList(), { 50, 4 + kick * 22 + 10 });
+
+        EXPECT_EQ (loaded.back().name, juce::String ("Kick 00"));
+        EXPECT_EQ (p.presetList().selectedRow, 0);
+        EXPECT_TRUE (rowIsInView (p, 0)) << p.presetViewport().getViewArea().toString();
+    }
+}
 } // namespace
 
 namespace
