@@ -107,6 +107,9 @@ MainPanel::MainPanel (juce::AudioProcessorValueTreeState& parametersToUse,
     mixAttachment = std::make_unique<SliderAttachment> (parameters, ParameterIDs::mix, mixKnob);
     outputAttachment = std::make_unique<SliderAttachment> (parameters, ParameterIDs::output, outputKnob);
 
+    // The view starts with its own defaults; without this its first frame would
+    // show them instead of the current mode until the first tick.
+    showParametersInTransferView();
     startTimer (timerIntervalMs);
 }
 
@@ -243,7 +246,11 @@ void MainPanel::timerCallback()
 {
     inputMeter.setLevel (gainToMeterPosition (meters->inputPeak.load (std::memory_order_relaxed)));
     outputMeter.setLevel (gainToMeterPosition (meters->outputPeak.load (std::memory_order_relaxed)));
+    showParametersInTransferView();
+}
 
+void MainPanel::showParametersInTransferView()
+{
     const auto ceiling = getParameterValue (ParameterIDs::ceiling);
     const auto bias = getParameterValue (ParameterIDs::bias);
     const auto tone = getParameterValue (ParameterIDs::tone);

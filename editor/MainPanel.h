@@ -63,6 +63,8 @@ public:
 
 private:
     void addKnobWithLabel (VelmorKnob& knob, juce::Label& label, const juce::String& text, bool isPrimary);
+    // Hands the view the parameters' current values; it repaints only on a change.
+    void showParametersInTransferView();
 
     juce::AudioProcessorValueTreeState& parameters;
     const dsp::MeterLevels* meters;

@@ -23,6 +23,31 @@ namespace
         return juce::jmax (static_cast<int> (count), 1) * rowHeight + 2 * listMargin;
     }
 
+    // The parts of a preset row in a list of w by h pixels. Row i starts at
+    // y = 4 + 42 i; its rating box is (boxX, that + 6, boxWidth, boxHeight).
+    struct PresetRowLayout
+    {
+        PresetRowLayout (int w, int h)
+        {
+            const auto rowHeight = juce::jmin (juce::jmax (h - 2 * listMargin, 0), presetRowHeight);
+            plateHeight = juce::jmax (rowHeight - 6, 0);
+            plateWidth = juce::jmax (w - 8, 0);
+            textHeight = juce::jmax (rowHeight - 8, 0);
+            boxHeight = juce::jmax (textHeight - 4, 0);
+
+            const auto columns = juce::jmax (plateWidth - 8, 0);
+            categoryWidth = juce::jmin (columns, 70);
+            nameWidth = juce::jmin (columns - categoryWidth, 238);
+            characterWidth = juce::jmin (columns - categoryWidth - nameWidth, 166);
+            boxWidth = juce::jmax (juce::jmin (columns - categoryWidth - nameWidth - characterWidth, 54) - 4, 0);
+            boxX = 8 + categoryWidth + nameWidth + characterWidth + 2;
+        }
+
+        // In this order, as paint unpacks them.
+        int plateHeight, plateWidth, textHeight, boxHeight;
+        int categoryWidth, nameWidth, characterWidth, boxWidth, boxX;
+    };
+
     void styleComboBox (juce::ComboBox& box, const juce::String& placeholder)
     {
         box.setTextWhenNothingSelected (placeholder);
@@ -108,18 +133,7 @@ void PresetBrowserPanel::PresetList::paint (juce::Graphics& g)
     if (rows.empty())
         return;
 
-    const auto rowHeight = juce::jmin (juce::jmax (h - 2 * listMargin, 0), presetRowHeight);
-    const auto plateHeight = juce::jmax (rowHeight - 6, 0);
-    const auto plateWidth = juce::jmax (w - 8, 0);
-    const auto textHeight = juce::jmax (rowHeight - 8, 0);
-    const auto boxHeight = juce::jmax (textHeight - 4, 0);
-
-    const auto columns = juce::jmax (plateWidth - 8, 0);
-    const auto categoryWidth = juce::jmin (columns, 70);
-    const auto nameWidth = juce::jmin (columns - categoryWidth, 238);
-    const auto characterWidth = juce::jmin (columns - categoryWidth - nameWidth, 166);
-    const auto boxWidth = juce::jmax (juce::jmin (columns - categoryWidth - nameWidth - characterWidth, 54) - 4, 0);
-    const auto boxX = 8 + categoryWidth + nameWidth + characterWidth + 2;
+    const auto [plateHeight, plateWidth, textHeight, boxHeight, categoryWidth, nameWidth, characterWidth, boxWidth, boxX] = PresetRowLayout (w, h);
 
     const auto clip = g.getClipBounds();
 
@@ -195,13 +209,44 @@ void PresetBrowserPanel::PresetList::selectRelative (int step)
         return;
 
     const auto count = static_cast<int> (rows.size());
-    chooseRow (selectedRow < 0 ? 0 : ((selectedRow + step) % count + count) % count);
+    const auto row = selectedRow < 0 ? 0 : ((selectedRow + step) % count + count) % count;
+    scrollRowIntoView (row);
+    chooseRow (row);
 }
 
 void PresetBrowserPanel::PresetList::selectFirst()
 {
-    if (! rows.empty())
-        chooseRow (0);
+    if (rows.empty())
+        return;
+
+    scrollRowIntoView (0);
+    chooseRow (0);
+}
+
+juce::Rectangle<int> PresetBrowserPanel::PresetList::getRatingBoxArea (int row) const
+{
+    const PresetRowLayout layout (getWidth(), getHeight());
+    return { layout.boxX, listMargin + presetRowHeight * row + 6, layout.boxWidth, layout.boxHeight };
+}
+
+// Rows chosen by the buttons or a category may lie outside the viewport; the
+// list scrolls as little as it can to show the whole row with the margin
+// between it and its neighbours (the list's own margin at either end).
+void PresetBrowserPanel::PresetList::scrollRowIntoView (int row)
+{
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+
+    if (viewport == nullptr)
+        return;
+
+    const auto top = presetRowHeight * row;
+    const auto bottom = top + presetRowHeight + 2 * listMargin;
+    const auto view = viewport->getViewArea();
+
+    if (top < view.getY())
+        viewport->setViewPosition (view.getX(), top);
+    else if (bottom > view.getBottom())
+        viewport->setViewPosition (view.getX(), juce::jmax (bottom - view.getHeight(), 0));
 }
 
 void PresetBrowserPanel::PresetList::chooseRow (int row)
@@ -221,8 +266,12 @@ void PresetBrowserPanel::PresetList::showRatingMenu (int row)
     for (int rating = 0; rating <= 5; ++rating)
         menu.addItem (rating + 1, juce::String (rating), true, rating == current);
 
+    // The menu opens at the clicked row's rating box: with the whole list as its
+    // target (some thousand pixels tall) it would open at the list's left edge.
+    const auto options = juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (localAreaToGlobal (getRatingBoxArea (row)));
+
     // The list may be gone (browser closed) or refreshed before the answer comes.
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+    menu.showMenuAsync (options,
                         [list = juce::Component::SafePointer<PresetList> (this), row] (int result)
                         {
                             if (list == nullptr || result == 0 || row >= static_cast<int> (list->rows.size()))

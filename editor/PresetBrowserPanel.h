@@ -38,10 +38,15 @@ public:
         void paint (juce::Graphics& g) override;
         void mouseDown (const juce::MouseEvent& e) override;
 
-        // Moves the selection by step, wrapping at both ends, and chooses the row.
+        // Moves the selection by step, wrapping at both ends, and chooses the
+        // row. Like selectFirst, it scrolls the row into view when the list sits
+        // in a viewport.
         void selectRelative (int step);
         // Selects and chooses row 0.
         void selectFirst();
+
+        // The rating box of a row, in list coordinates; the rating pop-up opens there.
+        juce::Rectangle<int> getRatingBoxArea (int row) const;
 
         std::function<void (BrowserPresetItem)> onPresetChosen;
         std::vector<BrowserPresetItem> rows; // filtered, sorted copies as drawn
@@ -49,6 +54,7 @@ public:
 
     private:
         void chooseRow (int row);
+        void scrollRowIntoView (int row);
         void showRatingMenu (int row);
     };
 

@@ -252,6 +252,64 @@ TEST_F (MainPanelTest, TimerFeedsTheMetersAndTheTransferView)
         EXPECT_EQ (view.displayTransfer (x), expected.displayTransfer (x)) << x;
 }
 
+// Each opening of the editor shows the current mode and values in its first
+// frame: a tick before any other changes nothing that is drawn.
+TEST_F (MainPanelTest, TheFirstFrameShowsTheCurrentModeBeforeAnyTick)
+{
+    const struct
+    {
+        const char* label;
+        float mode, drive, character, tone, bias, ceiling;
+    } cases[] {
+        { "Init as loaded", -1.0f, 0, 0, 0, 0, 0 },
+        { "Club Heat", 2.0f, 0.8f, 0.1f, -0.5f, 0.4f, -6.0f },
+        { "Steel Clip, other values", 0.0f, 0.9f, 0.7f, 0.3f, -0.6f, -3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        closeEditor();
+
+        if (c.mode >= 0.0f)
+        {
+            setPlain (vlm::ParameterIDs::mode, c.mode);
+            setPlain (vlm::ParameterIDs::drive, c.drive);
+            setPlain (vlm::ParameterIDs::character, c.character);
+            setPlain (vlm::ParameterIDs::tone, c.tone);
+            setPlain (vlm::ParameterIDs::bias, c.bias);
+            setPlain (vlm::ParameterIDs::ceiling, c.ceiling);
+        }
+        else
+        {
+            ASSERT_EQ (plain ("mode"), 4.0f) << "Init runs Tape Alloy";
+        }
+
+        editor = std::make_unique<vlm::VelmorDeckShaverAudioProcessorEditor> (processor);
+        panel = dynamic_cast<vlm::ui::MainPanel*> (editor->getChildComponent (0));
+        ASSERT_NE (panel, nullptr);
+        auto& view = child<vlm::ui::TransferCurveView> (PanelChild::transferView);
+
+        // What the view holds: the processor's values, not its own defaults.
+        vlm::ui::TransferCurveView expected;
+        expected.setParameters ((int) plain ("mode"), plain ("drive"), plain ("character"), plain ("tone"), plain ("bias"), plain ("ceiling"));
+        for (const auto x : { -1.0f, -0.3f, 0.2f, 0.7f, 1.1f })
+            EXPECT_EQ (view.displayTransfer (x), expected.displayTransfer (x)) << x;
+
+        // What it draws, name and value boxes included: the frame after the
+        // first tick is the first frame.
+        const auto first = editor->createComponentSnapshot (editor->getLocalBounds());
+        tick();
+        const auto afterTick = editor->createComponentSnapshot (editor->getLocalBounds());
+        EXPECT_TRUE (samePixels (first, afterTick));
+
+        // The view's own defaults draw something else in every case.
+        vlm::ui::TransferCurveView defaults;
+        defaults.setSize (view.getWidth(), view.getHeight());
+        EXPECT_FALSE (samePixels (view.createComponentSnapshot (view.getLocalBounds()), defaults.createComponentSnapshot (defaults.getLocalBounds())));
+    }
+}
+
 // A tick with nothing changed paints nothing; moving levels repaint only the
 // meters, a parameter change only the transfer view.
 TEST_F (MainPanelTest, ATickRepaintsOnlyWhatChanged)

@@ -1,5 +1,6 @@
 #include "BrowserTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -479,6 +480,158 @@ TEST_F (PresetBrowserPanelTest, RatingPopUpOutlivingItsRowOrItsList)
         chooseInPopupMenu (1);
     pumpMessages();
     EXPECT_TRUE (loaded.empty());
+}
+
+// The rating box of row i on a full-width list, in list coordinates.
+juce::Rectangle<int> ratingBoxOfRow (int row)
+{
+    return { 484, 4 + 42 * row + 6, 50, 30 };
+}
+
+// Whether the whole of row i shows in the preset viewport.
+bool rowIsInView (PresetBrowserPanelInspector& p, int row)
+{
+    return p.presetViewport().getViewArea().contains (juce::Rectangle<int> (0, 4 + 42 * row, 570, 42));
+}
+
+// Turns the mouse wheel over the preset list until it scrolls no further.
+void scrollToTheEnd (TestWindow& window, PresetBrowserPanelInspector& p, float deltaY)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto before = p.presetViewport().getViewPositionY();
+        window.wheel (p.presetViewport(), { 200.0f, 200.0f }, deltaY);
+        pumpMessages (5);
+        if (p.presetViewport().getViewPositionY() == before)
+            break;
+    }
+}
+
+// The rating pop-up opens at the clicked row's rating box, whichever row and
+// however far the list is scrolled: its left edge at the box's, directly below
+// the box (or above it when the screen has no room below).
+TEST_F (PresetBrowserPanelTest, RatingPopUpOpensAtTheClickedRowsRatingBox)
+{
+    const struct
+    {
+        const char* label;
+        float wheel; // 0: not scrolled
+        int viewY; // the click's y in the viewport
+    } cases[] {
+        { "row 0", 0.0f, 20 },
+        { "row 5", 0.0f, 4 + 5 * 42 + 20 },
+        { "row 11, near the viewport's bottom", 0.0f, 4 + 11 * 42 + 20 },
+        { "scrolled a little", -0.5f, 260 },
+        { "scrolled to the end", -1.0f, 500 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto p = open (factoryBankItems(), 1);
+
+        if (c.wheel != 0.0f)
+        {
+            if (c.wheel < -0.9f)
+                scrollToTheEnd (*window, p, c.wheel);
+            else
+                window->wheel (p.presetViewport(), { 200.0f, 200.0f }, c.wheel);
+            pumpMessages (20);
+            ASSERT_GT (p.presetViewport().getViewPositionY(), 0) << "the wheel scrolled the list";
+        }
+
+        const auto listY = c.viewY + p.presetViewport().getViewPositionY();
+        const auto row = (listY - 4) / 42;
+        clickAt (p.presetList(), { 480, listY });
+        pumpMessages (20);
+
+        auto* menu = openPopupMenu();
+        ASSERT_NE (menu, nullptr);
+        const auto box = p.presetList().localAreaToGlobal (ratingBoxOfRow (row));
+        const auto shown = menu->getScreenBounds();
+
+        EXPECT_EQ (shown.getX(), box.getX()) << "row " << row << ": menu " << shown.toString() << ", box " << box.toString();
+        EXPECT_TRUE (shown.getY() == box.getBottom() || shown.getBottom() == box.getY()) << "row " << row << ": menu " << shown.toString() << ", box " << box.toString();
+
+        // The answer still lands on that row.
+        chooseInPopupMenu (1); // "1"
+        EXPECT_EQ (p.presetList().rows[(size_t) row].rating, 1);
+        EXPECT_TRUE (loaded.empty());
+    }
+}
+
+// "<" and ">" scroll the row they choose and load into view, down and up and
+// across both wraps.
+TEST_F (PresetBrowserPanelTest, StepButtonsScrollTheChosenRowIntoView)
+{
+    auto p = open (factoryBankItems(), 1);
+    ASSERT_EQ (p.presetList().rows.size(), 70u);
+
+    const struct
+    {
+        const char* button;
+        int clicks;
+        int lastRow;
+    } runs[] {
+        { ">", 20, 20 },
+        { "<", 25, 65 }, // through row 0 to the end of the list
+        { ">", 6, 1 }, // through the last row to the top
+        { "<", 3, 68 },
+    };
+
+    for (const auto& run : runs)
+    {
+        auto& button = juce::String (run.button) == ">" ? p.nextButton() : p.previousButton();
+
+        for (int i = 0; i < run.clicks; ++i)
+        {
+            clickAt (button, { 10, 10 });
+            const auto row = p.presetList().selectedRow;
+            ASSERT_FALSE (loaded.empty());
+            EXPECT_EQ (loaded.back().name, p.presetList().rows[(size_t) row].name);
+            EXPECT_TRUE (rowIsInView (p, row)) << run.button << " click " << i + 1 << ": row " << row << ", view " << p.presetViewport().getViewArea().toString();
+        }
+
+        EXPECT_EQ (p.presetList().selectedRow, run.lastRow) << run.button;
+    }
+}
+
+// A category with more rows than the viewport shows, chosen while the list is
+// scrolled down: its first row is chosen, loaded and shown.
+TEST_F (PresetBrowserPanelTest, ChoosingACategoryShowsItsFirstRow)
+{
+    std::vector<BrowserPresetItem> items;
+    for (const auto* category : { "Kick", "Bass" })
+        for (int i = 0; i < 30; ++i)
+        {
+            BrowserPresetItem item;
+            item.index = (int) items.size();
+            item.category = item.type = category;
+            item.name = juce::String (category) + " " + juce::String (i).paddedLeft ('0', 2);
+            items.push_back (item);
+        }
+
+    auto p = open (std::move (items), 1);
+    const auto& categories = p.categoryList().categories;
+    const auto kick = (int) (std::find (categories.begin(), categories.end(), juce::String ("Kick")) - categories.begin());
+    ASSERT_LT (kick, (int) categories.size());
+
+    for (const bool throughTheBox : { false, true })
+    {
+        SCOPED_TRACE (throughTheBox ? "category box" : "category column");
+        clickAt (p.categoryList(), { 50, 10 }); // "All"
+        scrollToTheEnd (*window, p, -1.0f);
+        ASSERT_GT (p.presetViewport().getViewPositionY(), 1000);
+
+        if (throughTheBox)
+            p.categoryBox().setSelectedId (kick + 1, juce::sendNotificationSync);
+        else
+            clickAt (p.categoryList(), { 50, 4 + kick * 22 + 10 });
+
+        EXPECT_EQ (loaded.back().name, juce::String ("Kick 00"));
+        EXPECT_EQ (p.presetList().selectedRow, 0);
+        EXPECT_TRUE (rowIsInView (p, 0)) << p.presetViewport().getViewArea().toString();
+    }
 }
 } // namespace
 
