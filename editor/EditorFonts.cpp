@@ -6,17 +6,23 @@ namespace vlm::ui
 {
 namespace
 {
-#if ! JUCE_WINDOWS
-    // Both faces come from one family, so the title and the rest of the text
-    // share their proportions.
-    const char* const editorSansFamily = "DejaVu Sans";
+#if JUCE_WINDOWS
+    // Every Windows since Vista ships Calibri.
+    const char* const editorSansFamily = "Calibri";
+#else
+    // Carlito's letters are as wide as Calibri's, so a text that fits on
+    // Linux fits on Windows too (the framework draws Calibri there a little
+    // smaller for the same height, as it measures the height with the
+    // face's Windows line spacing).
+    const char* const editorSansFamily = "Carlito";
+    const char* const titleStandInFamily = "DejaVu Sans";
     const char* const titleStandInStyle = "Condensed Bold";
 #endif
 } // namespace
 
 void applyEditorTypefaces()
 {
-#if JUCE_LINUX
+#if JUCE_LINUX || JUCE_WINDOWS
     // The framework resolves the default sans-serif name through the default
     // look and feel, whichever look and feel a component uses. A machine
     // without the face keeps the framework's own choice rather than drawing no
@@ -33,7 +39,7 @@ juce::Font makeHeaderTitleFont (float height)
 #if JUCE_WINDOWS
     return juce::Font ("Bahnschrift SemiBold", height, juce::Font::bold);
 #else
-    return juce::Font (editorSansFamily, titleStandInStyle, height);
+    return juce::Font (titleStandInFamily, titleStandInStyle, height);
 #endif
 }
 } // namespace vlm::ui

@@ -118,8 +118,13 @@ void VelmorLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     g.drawText (button.getButtonText(), juce::Rectangle<int> (switchWidth, 0, width - switchWidth, height), juce::Justification::centredLeft, false);
 }
 
+// The menu's colour is opaque, so the framework makes its window opaque and
+// clears it to white first; the panel is inset by a pixel and rounded, so
+// that white would show as a frame and in the corners. The panel's own edge
+// colour covers it instead.
 void VelmorLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
+    g.fillAll (Palette::edgeDark);
     drawSectionPanel (g, { 1.0f, 1.0f, (float) juce::jmax (width - 2, 0), (float) juce::jmax (height - 2, 0) }, 6.0f);
 }
 

@@ -1,7 +1,11 @@
 #include "EditorControlsTestSupport.h"
 
+#include "editor/AdvancedPanel.h"
+#include "editor/HeaderBar.h"
+#include "editor/ModeSelector.h"
 #include "editor/Palette.h"
 #include "editor/VelmorLookAndFeel.h"
+#include "engine/PluginProcessor.h"
 
 namespace
 {
@@ -229,19 +233,113 @@ TEST_F (EditorTest, PopupMenuItemsDrawSeparatorsHighlightsAndTicks)
     }
 }
 
-TEST_F (EditorTest, PopupMenuBackgroundIsASectionPanelInsetByOnePixel)
+// The frame the inset panel leaves and its rounded corners: dark, whatever
+// the window held before. Every pixel of the outer ring is the panel's edge
+// colour (the bottom row under the panel's shadow), and nothing in the corner
+// squares is lighter than the panel's own outline.
+void expectDarkFrameAndCorners (const juce::Image& image)
+{
+    const auto w = image.getWidth();
+    const auto h = image.getHeight();
+    int lightEdgePixels = 0;
+
+    for (int x = 0; x < w; ++x)
+        for (const auto y : { 0, h - 1 })
+            if (! coloursClose (image.getPixelAt (x, y), Palette::edgeDark, 6))
+                ++lightEdgePixels;
+
+    for (int y = 0; y < h; ++y)
+        for (const auto x : { 0, w - 1 })
+            if (! coloursClose (image.getPixelAt (x, y), Palette::edgeDark, 6))
+                ++lightEdgePixels;
+
+    EXPECT_EQ (lightEdgePixels, 0) << "top-left " << vlm::test::hex (image.getPixelAt (0, 0)) << ", left middle " << vlm::test::hex (image.getPixelAt (0, h / 2));
+
+    const auto notLighterThanOutline = [] (juce::Colour c)
+    { return c.getRed() <= Palette::outline.getRed() && c.getGreen() <= Palette::outline.getGreen() && c.getBlue() <= Palette::outline.getBlue(); };
+
+    int lightCornerPixels = 0;
+    juce::String firstLight;
+
+    for (const auto corner : { juce::Point<int> (0, 0), { w - 6, 0 }, { 0, h - 6 }, { w - 6, h - 6 } })
+        for (int y = corner.y; y < corner.y + 6; ++y)
+            for (int x = corner.x; x < corner.x + 6; ++x)
+                if (! notLighterThanOutline (image.getPixelAt (x, y)) && lightCornerPixels++ == 0)
+                    firstLight << "(" << x << ", " << y << ") " << vlm::test::hex (image.getPixelAt (x, y));
+
+    EXPECT_EQ (lightCornerPixels, 0) << "first: " << firstLight;
+}
+
+TEST_F (EditorTest, PopupMenuBackgroundIsASectionPanelInsetByOnePixelOnADarkFrame)
 {
     vlm::ui::VelmorLookAndFeel lookAndFeel;
     juce::Image image (juce::Image::ARGB, 120, 80, true);
     {
+        // As the framework hands an opaque menu window over: cleared to white.
         juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
+        g.fillAll (juce::Colours::white);
         lookAndFeel.drawPopupMenuBackground (g, 120, 80);
     }
     vlm::test::writeImage (image, "menu-background");
 
     // Body gradient of the panel (1, 1, 118, 78): 0xff1d344b at y 1 to 0xff0b1a2b at y 79.
     EXPECT_TRUE (coloursClose (image.getPixelAt (60, 60), gradientAt (Palette::panelTop, 1.0f, Palette::panelBottom, 79.0f, 60), 2));
-    EXPECT_EQ (image.getPixelAt (0, 40), juce::Colours::black) << "the outermost column stays unpainted";
+    EXPECT_EQ (image.getPixelAt (0, 40), Palette::edgeDark) << "the outermost column is the panel's edge colour";
+    expectDarkFrameAndCorners (image);
+}
+
+struct OpenListRow
+{
+    const char* what;
+    std::function<juce::ComboBox&()> box;
+};
+
+// Each list that the look and feel draws, opened from its real control and
+// rendered as its window paints itself.
+TEST_F (EditorTest, EveryPopUpListHasADarkFrameAndDarkCorners)
+{
+    vlm::VelmorDeckShaverAudioProcessor processor;
+    auto& state = processor.getParameterState();
+    vlm::ui::ModeSelector modeSelector;
+    juce::AudioProcessorValueTreeState::ComboBoxAttachment modeAttachment (state, "mode", modeSelector);
+    vlm::ui::AdvancedPanel advancedPanel (state);
+    vlm::ui::HeaderBar header (state, &processor.getFactoryPresets(), {}, {}, {}, {}, {}, {});
+
+    vlm::test::TestWindow modeWindow (modeSelector, 96, 30);
+    vlm::test::TestWindow panelWindow (advancedPanel, 132, 304);
+    vlm::test::TestWindow headerWindow (header, 1100, 68);
+
+    const OpenListRow rows[] = {
+        { "mode", [&]() -> juce::ComboBox&
+          { return modeSelector; } },
+        { "low-guard", [&]() -> juce::ComboBox&
+          { return *vlm::test::nthChild<juce::ComboBox> (advancedPanel, 0); } },
+        { "bank", [&]() -> juce::ComboBox&
+          { return *vlm::test::nthChild<juce::ComboBox> (header, 0); } },
+        { "preset", [&]() -> juce::ComboBox&
+          { return *vlm::test::nthChild<juce::ComboBox> (header, 1); } },
+        { "oversampling", [&]() -> juce::ComboBox&
+          { return *vlm::test::nthChild<juce::ComboBox> (header, 2); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto& box = row.box();
+        const auto desktopCount = juce::Desktop::getInstance().getNumComponents();
+        box.showPopup();
+        vlm::test::TestWindow::pumpMessages (100);
+        ASSERT_TRUE (box.isPopupActive());
+        ASSERT_GT (juce::Desktop::getInstance().getNumComponents(), desktopCount) << "the list has a window";
+        auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
+
+        const auto image = vlm::test::renderComponent (*menu, juce::String ("menu-open-") + row.what);
+        EXPECT_TRUE (vlm::test::areaHasColour (image, image.getBounds(), Palette::accentTeal)) << "the current item's tick dot";
+        expectDarkFrameAndCorners (image);
+
+        box.hidePopup();
+        vlm::test::TestWindow::pumpMessages (100);
+        EXPECT_FALSE (box.isPopupActive());
+    }
 }
 } // namespace
