@@ -28,6 +28,14 @@ xdpyinfo > /dev/null 2>&1 || { echo "The virtual display $display did not start.
 openbox > /dev/null 2>&1 &
 wm_pid=$!
 trap 'kill $wm_pid $xvfb_pid 2> /dev/null || true' EXIT
+# A program that opens its first window before the window manager is up finds
+# the manager's atoms missing, and the framework then dies on an X error: wait
+# until the manager announces itself on the root window.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" || { echo "The window manager did not start on $display." >&2; exit 1; }
 
 status=0
 "$@" || status=$?
