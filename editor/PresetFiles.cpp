@@ -37,11 +37,16 @@ juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& 
     if (folder == juce::File())
         return {};
 
-    const auto file = folder.getChildFile (makeSafePresetFileName (name) + presetExtension);
+    // The path is joined by hand: getChildFile would read a leading "~" as the
+    // home folder (so "~Pad" and "~Lead" would both leave the folder), while a
+    // safe name holds no separator and so is only ever a name in the folder.
+    const auto fileName = makeSafePresetFileName (name) + presetExtension;
+    const juce::File file (juce::File::addTrailingSeparator (folder.getFullPathName()) + fileName);
 
-    // getChildFile reads a leading "~" or separator as a path of its own.
-    if (file.getParentDirectory() != folder)
-        return folder.getChildFile (juce::String ("Untitled") + presetExtension);
+    // Anything else would write where the user did not ask, or put two names
+    // into one file, so nothing is written at all.
+    if (file.getParentDirectory() != folder || file.getFileName() != fileName)
+        return {};
 
     return file;
 }

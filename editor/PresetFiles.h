@@ -22,8 +22,9 @@ bool isBankElement (const juce::XmlElement& element);
 juce::String makeSafePresetFileName (const juce::String& name);
 
 // The file in the folder for a preset name: its safe file name with ".rynp"
-// appended, always directly in the folder (a name that would resolve anywhere
-// else gives "Untitled.rynp"). Empty when the folder is.
+// appended, taken literally ("~Pad" is "~Pad.rynp", never a path below the
+// home folder) and always directly in the folder, so that distinct safe names
+// give distinct files. Empty when the folder is.
 juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& name);
 
 // The preset tree: name, category and version, and a copy of the state.

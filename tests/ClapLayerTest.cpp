@@ -244,7 +244,9 @@ TEST_F (ClapLayer, TextThatIsNotWellFormedUtf8IsRefused)
         EXPECT_EQ (accepted, c.expected.has_value());
 
         if (accepted && c.expected.has_value())
+        {
             EXPECT_DOUBLE_EQ (value, *c.expected);
+        }
     }
 }
 

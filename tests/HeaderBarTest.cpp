@@ -1,4 +1,5 @@
 #include "HeaderBarTestSupport.h"
+#include "PresetNameCases.h"
 
 using namespace vlm;
 using namespace vlm::ui;
@@ -281,6 +282,53 @@ TEST_F (HeaderBarTest, SavingWritesTheChosenFileAndShowsTheUserBank)
     TestWindow::pumpMessages();
     HeaderBar::saveChosenPresetFile (header.get(), "User", juce::File());
     EXPECT_EQ (bankBox().getSelectedId(), 1);
+}
+
+// Every name is proposed as a file of its own directly in the user preset
+// folder, and saving the proposal writes that file and no other.
+TEST_F (HeaderBarTest, SaveProposesAFileOfItsOwnForEveryName)
+{
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "this test reads the proposal from the framework's own file chooser; a system dialog program is installed";
+    const auto folder = ui::getUserPresetFolder();
+
+    for (const auto& [name, fileName] : hostilePresetNames)
+    {
+        SCOPED_TRACE (name);
+        HeaderBar::launchSaveChooser (header.get(), 1, name, "User");
+
+        juce::FileChooserDialogBox* dialog = nullptr;
+        ASSERT_TRUE (pumpUntil ([&dialog]
+                                { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }));
+        auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
+        ASSERT_NE (browser, nullptr);
+        auto* nameBox = findChild<juce::TextEditor> (*browser, [] (juce::TextEditor& e)
+                                                     { return ! e.isReadOnly() && e.isShowing(); });
+        ASSERT_NE (nameBox, nullptr);
+        EXPECT_EQ (browser->getRoot(), folder);
+        EXPECT_EQ (nameBox->getText(), juce::String (fileName));
+
+        const auto proposal = nameBox->getText();
+        clickThroughPeer (*findButton (*dialog, "Cancel"));
+        ASSERT_TRUE (pumpUntil ([]
+                                { return findWindow<juce::FileChooserDialogBox>() == nullptr; }));
+
+        // The proposal accepted, as a system dialog returns it: the shown
+        // folder and the shown name. (The framework's own chooser joins the
+        // two by its path rules, which read a leading "~" as a user's home.)
+        HeaderBar::saveChosenPresetFile (header.get(), "User", literalChild (folder, proposal));
+        EXPECT_EQ (findAlert(), nullptr);
+    }
+
+    const auto count = static_cast<int> (std::size (hostilePresetNames));
+    EXPECT_EQ (ui::listUserPresetFiles (folder).size(), count);
+    EXPECT_EQ (home.home.findChildFiles (juce::File::findFiles, true, "*.rynp").size(), count);
+
+    for (const auto& [name, fileName] : hostilePresetNames)
+    {
+        const auto xml = juce::parseXML (literalChild (folder, fileName));
+        ASSERT_NE (xml, nullptr) << name;
+        EXPECT_EQ (xml->getStringAttribute ("name") + ".rynp", fileName) << name;
+    }
 }
 
 TEST_F (HeaderBarTest, AFailedSaveIsReportedAndKeepsTheBank)

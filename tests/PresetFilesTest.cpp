@@ -1,3 +1,4 @@
+#include "PresetNameCases.h"
 #include "ProcessorTestSupport.h"
 #include "TemporaryHome.h"
 
@@ -7,6 +8,7 @@
 #include "engine/ParameterLayout.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 using namespace vlm;
@@ -217,25 +219,29 @@ TEST (PresetFiles, PresetFileForANameStaysInTheFolder)
     TemporaryHome home;
     const auto folder = getUserPresetFolder();
 
-    const std::pair<juce::String, juce::String> cases[] {
+    const std::pair<juce::String, juce::String> more[] {
         { "Warm Bus", "Warm Bus.rynp" },
-        { "Kick 1.5", "Kick 1.5.rynp" },
         { "Kick/Snare: 2", "Kick_Snare_ 2.rynp" },
-        { "..", "Untitled.rynp" },
         { ".", "Untitled.rynp" },
-        { "~", "Untitled.rynp" },
-        { "~root", "Untitled.rynp" },
-        { "~/evil", "Untitled.rynp" },
+        { "", "Untitled.rynp" },
         { "../../evil", ".._.._evil.rynp" },
-        { ".hidden", ".hidden.rynp" },
     };
+
+    std::vector<std::pair<juce::String, juce::String>> cases (std::begin (more), std::end (more));
+
+    for (const auto& [name, expected] : hostilePresetNames)
+        cases.emplace_back (name, expected);
 
     for (const auto& [name, expected] : cases)
     {
         const auto file = getPresetFileInFolder (folder, name);
         EXPECT_EQ (file.getParentDirectory(), folder) << "name '" << name << "'";
         EXPECT_EQ (file.getFileName(), expected) << "name '" << name << "'";
+        EXPECT_EQ (file.getFullPathName(), folder.getFullPathName() + "/" + expected) << "name '" << name << "'";
     }
+
+    // A folder at the root of the file system takes no second separator.
+    EXPECT_EQ (getPresetFileInFolder (juce::File ("/"), "~Pad").getFullPathName(), "/~Pad.rynp");
 }
 
 TEST (PresetFiles, WrittenFileHasTheExactLayout)
@@ -456,10 +462,10 @@ TEST (PresetFiles, BankImport)
 
     const auto folder = home.presetFolder();
     EXPECT_EQ (fileNames (listUserPresetFiles (folder)),
-               juce::StringArray ({ ".._.._Escaped.rynp", "A.rynp", "B.rynp", "Imported Preset.rynp", "Kick 1.5.rynp", "Kick 1.6.rynp", "Untitled.rynp" }));
+               juce::StringArray ({ ".._.._Escaped.rynp", "A.rynp", "B.rynp", "Imported Preset.rynp", "Kick 1.5.rynp", "Kick 1.6.rynp", "Untitled.rynp", "~_x.rynp" }));
 
     // Everything the import wrote is directly in the folder.
-    EXPECT_EQ (home.home.findChildFiles (juce::File::findFiles, true, "*.rynp").size(), 7);
+    EXPECT_EQ (home.home.findChildFiles (juce::File::findFiles, true, "*.rynp").size(), 8);
 
     const auto a = juce::parseXML (folder.getChildFile ("A.rynp"));
     ASSERT_NE (a, nullptr);
@@ -472,13 +478,75 @@ TEST (PresetFiles, BankImport)
     EXPECT_EQ (b->getStringAttribute ("name"), "B");
     EXPECT_FALSE (b->hasAttribute ("version"));
 
-    const std::pair<const char*, float> drives[] { { "A", 0.2f }, { "B", 0.3f }, { "Imported Preset", 0.45f }, { "Kick 1.5", 0.6f }, { "Kick 1.6", 0.7f }, { "Untitled", 0.9f }, { ".._.._Escaped", 1.0f } };
+    const std::pair<const char*, float> drives[] { { "A", 0.2f }, { "B", 0.3f }, { "Imported Preset", 0.45f }, { "Kick 1.5", 0.6f }, { "Kick 1.6", 0.7f }, { "Untitled", 0.8f }, { "~_x", 0.9f }, { ".._.._Escaped", 1.0f } };
 
     for (const auto& [name, drive] : drives)
     {
         VelmorDeckShaverAudioProcessor processor;
-        EXPECT_TRUE (applyPresetFile (processor.getParameterState(), folder.getChildFile (juce::String (name) + ".rynp"))) << name;
+        EXPECT_TRUE (applyPresetFile (processor.getParameterState(), literalChild (folder, juce::String (name) + ".rynp"))) << name;
         EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::drive), drive) << name;
+    }
+}
+
+TEST (PresetFiles, EveryImportedNameGetsAFileOfItsOwnInTheFolder)
+{
+    TemporaryHome home;
+    juce::String elements;
+    auto drive = 0.0f;
+
+    for (const auto& [name, fileName] : hostilePresetNames)
+    {
+        drive += 0.04f;
+        elements += "<VelmorShaverRynPreset name=\"" + juce::String (name) + "\"><PARAMETERS>" + param ("drive", juce::String (drive)) + "</PARAMETERS></VelmorShaverRynPreset>";
+    }
+
+    const auto bank = writeText (home.home.getChildFile ("Names.rynb"), declaration + "<VelmorShaverRynBank>" + elements + "</VelmorShaverRynBank>");
+    const auto count = static_cast<int> (std::size (hostilePresetNames));
+    EXPECT_EQ (importPresetBank (bank), count);
+
+    // Nothing outside the folder, and no preset written over another.
+    const auto folder = home.presetFolder();
+    EXPECT_EQ (home.home.findChildFiles (juce::File::findFiles, true, "*.rynp").size(), count);
+    EXPECT_EQ (listUserPresetFiles (folder).size(), count);
+
+    drive = 0.0f;
+
+    for (const auto& [name, fileName] : hostilePresetNames)
+    {
+        SCOPED_TRACE (name);
+        drive += 0.04f;
+        const auto xml = juce::parseXML (literalChild (folder, fileName));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("name"), name);
+
+        VelmorDeckShaverAudioProcessor processor;
+        EXPECT_TRUE (applyPresetFile (processor.getParameterState(), literalChild (folder, fileName)));
+        EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), drive, 1.0e-5f);
+    }
+}
+
+// Measured on Linux: "~Pad" and "~Lead" were both written as "Untitled.rynp",
+// over the user's own preset of that name.
+TEST (PresetFiles, ImportKeepsTheUsersOwnPresets)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+    const auto preset = [] (const juce::String& name, const juce::String& drive)
+    {
+        return "<VelmorShaverRynPreset name=\"" + name + "\" category=\"User\" version=\"0.9.0\"><PARAMETERS>" + param ("drive", drive) + "</PARAMETERS></VelmorShaverRynPreset>";
+    };
+
+    writeText (folder.getChildFile ("Untitled.rynp"), declaration + preset ("Untitled", "0.9"));
+    const auto bank = writeText (home.home.getChildFile ("Tilde.rynb"), declaration + "<VelmorShaverRynBank>" + preset ("~Pad", "0.1") + preset ("~Lead", "0.2") + "</VelmorShaverRynBank>");
+
+    EXPECT_EQ (importPresetBank (bank), 2);
+    EXPECT_EQ (fileNames (listUserPresetFiles (folder)), juce::StringArray ({ "Untitled.rynp", "~Lead.rynp", "~Pad.rynp" }));
+
+    for (const auto& [fileName, drive] : { std::pair ("Untitled.rynp", 0.9f), std::pair ("~Pad.rynp", 0.1f), std::pair ("~Lead.rynp", 0.2f) })
+    {
+        VelmorDeckShaverAudioProcessor processor;
+        EXPECT_TRUE (applyPresetFile (processor.getParameterState(), literalChild (folder, fileName))) << fileName;
+        EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), drive, 1.0e-5f) << fileName;
     }
 }
 

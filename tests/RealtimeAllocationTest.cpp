@@ -158,7 +158,7 @@ TEST_F (RealtimeAllocationTest, ClapProcessAndFlushAllocateNothingAfterActivatio
                 in.addParamValue (info.id, info.minValue + (info.maxValue - info.minValue) * position, static_cast<std::uint32_t> (i));
             }
 
-            const auto frames = static_cast<std::uint32_t> (block % 3 == 0 ? 2 * maxFrames : 1 + (block * 97) % maxFrames);
+            const auto frames = static_cast<std::uint32_t> (block % 3 == 0 ? 2 * maxFrames : 1 + static_cast<std::uint32_t> (block * 97) % maxFrames);
 
             for (std::uint32_t i = 0; i < frames; ++i)
                 left[i] = right[i] = static_cast<float> (0.7 * std::sin (0.03 * (block * 1000 + static_cast<int> (i))));
@@ -192,7 +192,7 @@ TEST_F (RealtimeAllocationTest, CounterSeesAllocations)
 {
     // Guards the proof itself: an allocation inside a counted region is seen.
     // The pointers escape, so that the compiler cannot drop an unused pair.
-    static void* volatile escaped = nullptr;
+    [[maybe_unused]] static void* volatile escaped = nullptr;
 
     {
         test::CountedRegion counted;

@@ -12,7 +12,13 @@ build="$root/build-release"
 
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != "root" ]; then
     echo "Building and installing as $SUDO_USER, not as root."
-    exec sudo -u "$SUDO_USER" -H -- "$root/tools/build-and-install.sh" "$@"
+    # sudo resets the environment; a job count the caller set goes along
+    # through env, which needs nothing of the sudoers policy.
+    keep=()
+    if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+        keep=(env "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL")
+    fi
+    exec sudo -u "$SUDO_USER" -H -- "${keep[@]}" "$root/tools/build-and-install.sh" "$@"
 fi
 
 if [ -e "$build" ] && [ ! -w "$build" ]; then

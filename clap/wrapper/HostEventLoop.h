@@ -33,7 +33,11 @@ class HostEventLoop
 {
 public:
     explicit HostEventLoop (const Host& host);
+#if JUCE_LINUX || JUCE_BSD
+    ~HostEventLoop() override;
+#else
     ~HostEventLoop();
+#endif
 
     // Main thread; stop() unregisters everything before it returns.
     void start();

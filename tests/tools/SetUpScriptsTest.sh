@@ -42,9 +42,15 @@ if [ "$1" = "--build" ]; then
     done
 fi
 STUB
+# sudo notes its call; with STUB_SUDO_RUNS set it also runs "-u user -H --
+# command..." as real sudo does, with a reset environment.
 cat > "$work/bin/sudo" <<'STUB'
 #!/usr/bin/env bash
 echo "sudo $*" >> "$STUB_LOG"
+if [ -n "${STUB_SUDO_RUNS:-}" ] && [ "$1" = "-u" ] && [ "$3" = "-H" ] && [ "$4" = "--" ]; then
+    shift 4
+    exec env -i PATH="$PATH" HOME="$HOME" STUB_LOG="$STUB_LOG" STUB_MODULES="$STUB_MODULES" "$@"
+fi
 STUB
 cat > "$work/bin/id" <<'STUB'
 #!/usr/bin/env bash
@@ -85,5 +91,12 @@ STUB_UID=0 SUDO_USER=alice STUB_MODULES="VST3 CLAP" "$install" > "$work/out" 2>&
 check "through sudo: success" [ $? -eq 0 ]
 check "through sudo: rerun as the calling user" grep -q "^sudo -u alice -H -- $install" "$work/log"
 check "through sudo: root builds nothing" bash -c "! grep -q '^cmake' '$work/log'"
+
+# A job count given to the run through sudo still counts when the calling user
+# builds.
+: > "$work/log"
+STUB_UID=0 SUDO_USER=alice STUB_SUDO_RUNS=1 CMAKE_BUILD_PARALLEL_LEVEL=97 STUB_MODULES="VST3 CLAP" "$install" > "$work/out" 2>&1
+check "through sudo with a job count: success" [ $? -eq 0 ]
+check "through sudo: the calling user builds with the job count given" grep -q -- "--build .* --parallel 97$" "$work/log"
 
 [ "$failures" -eq 0 ]
