@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace vlm
 {
@@ -77,7 +79,7 @@ std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeI
         return {};
 
     const auto* text = static_cast<const char*> (data) + 8;
-    return parseGuardedXml (text, static_cast<size_t> (juce::jmin (sizeInBytes - 8, storedLength)));
+    return parseGuardedXml (text, static_cast<size_t> (juce::jmin (sizeInBytes - 8, storedLength)), stateXmlBounds);
 }
 
 void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
@@ -116,27 +118,34 @@ namespace
 {
     // A value tree keeps every copy of an attribute that an element repeats, reads
     // the first and writes all of them back, so the next restore could take
-    // another one; only the first of each name is kept.
+    // another one; only the first of each name is kept. The names are those the
+    // value tree will hold, read in one walk along the element's attributes
+    // (which the framework keeps as a list) and told apart by their pooled text.
     void keepFirstOfEachAttribute (juce::XmlElement& element)
     {
-        juce::StringArray names;
-        juce::StringArray values;
+        juce::NamedValueSet all;
+        all.setFromXmlAttributes (element);
 
-        for (int i = 0; i < element.getNumAttributes(); ++i)
-        {
-            if (! names.contains (element.getAttributeName (i)))
-            {
-                names.add (element.getAttributeName (i));
-                values.add (element.getAttributeValue (i));
-            }
-        }
+        std::unordered_set<const void*> seen;
+        seen.reserve (static_cast<size_t> (all.size()));
+        std::vector<int> firstOfEach;
 
-        if (names.size() != element.getNumAttributes())
+        for (int i = 0; i < all.size(); ++i)
+            if (seen.insert (all.getName (i).getCharPointer().getAddress()).second)
+                firstOfEach.push_back (i);
+
+        // Rebuilt only when a name repeats. The framework's setter looks each
+        // name up among those already set, which the reader's bound on
+        // attributes per element keeps short.
+        if (static_cast<int> (firstOfEach.size()) != all.size())
         {
+            juce::NamedValueSet kept;
+
+            for (const auto i : firstOfEach)
+                kept.set (all.getName (i), all.getValueAt (i));
+
             element.removeAllAttributes();
-
-            for (int i = 0; i < names.size(); ++i)
-                element.setAttribute (names[i], values[i]);
+            kept.copyToXmlAttributes (element);
         }
 
         for (auto* child : element.getChildIterator())
