@@ -36,8 +36,8 @@ bool writePresetFile (const juce::ValueTree& tree, const juce::File& target);
 // Replaces the parameter state with the "PARAMETERS" child of a preset file
 // (each one in turn when there are several), read through the guarded reader
 // with presetXmlBounds and cleaned like a host state. A file that is missing,
-// beyond the bounds, unsafe, ill-formed or not a preset changes nothing, not
-// even the undo history.
+// not a regular file, beyond the bounds, unsafe, ill-formed or not a preset
+// changes nothing, not even the undo history.
 // The plug-in's own processor makes each replacement, under the lock its host
 // calls take. Returns whether anything was applied.
 bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce::File& file);

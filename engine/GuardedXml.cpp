@@ -7,6 +7,13 @@
 #include <cstring>
 #include <limits>
 
+#if ! JUCE_WINDOWS
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace vlm
 {
 namespace
@@ -417,14 +424,92 @@ std::unique_ptr<juce::XmlElement> parseGuardedXml (const char* text, size_t size
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (end - text)));
 }
 
+bool isRegularFileWithin (const juce::File& file, size_t maxBytes)
+{
+#if JUCE_WINDOWS
+    return file.existsAsFile() && file.getSize() <= static_cast<juce::int64> (maxBytes);
+#else
+    struct stat info;
+    return file != juce::File() && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
+           && static_cast<std::uintmax_t> (info.st_size) <= maxBytes;
+#endif
+}
+
+namespace
+{
+    // Reads at most limit + 1 bytes of a regular file, so that a larger file
+    // shows as larger without being read.
+    bool readRegularFile (const juce::File& file, size_t limit, juce::MemoryBlock& data)
+    {
+#if JUCE_WINDOWS
+        if (! isRegularFileWithin (file, limit))
+            return false;
+
+        juce::FileInputStream in (file);
+
+        if (in.failedToOpen())
+            return false;
+
+        data.setSize (limit + 1);
+        const auto got = in.read (data.getData(), static_cast<int> (data.getSize()));
+
+        if (got < 0)
+            return false;
+
+        data.setSize (static_cast<size_t> (got));
+        return true;
+#else
+        if (file == juce::File())
+            return false;
+
+        // Opened without waiting (a pipe would wait for a writer), and only then
+        // judged by what the name leads to now.
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd < 0)
+            return false;
+
+        struct stat info;
+        auto ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && static_cast<std::uintmax_t> (info.st_size) <= limit;
+        size_t got = 0;
+
+        if (ok)
+        {
+            data.setSize (limit + 1);
+
+            while (got < data.getSize())
+            {
+                const auto n = ::read (fd, static_cast<char*> (data.getData()) + got, data.getSize() - got);
+
+                if (n == 0)
+                    break;
+
+                if (n < 0)
+                {
+                    if (errno == EINTR)
+                        continue;
+
+                    ok = false;
+                    break;
+                }
+
+                got += static_cast<size_t> (n);
+            }
+
+            data.setSize (got);
+        }
+
+        ::close (fd);
+        return ok;
+#endif
+    }
+} // namespace
+
 std::unique_ptr<juce::XmlElement> readGuardedXmlFile (const juce::File& file, const XmlBounds& bounds)
 {
-    if (! file.existsAsFile() || file.getSize() > static_cast<juce::int64> (bounds.maxBytes))
-        return {};
-
     juce::MemoryBlock data;
 
-    if (! file.loadFileAsData (data) || data.getSize() > bounds.maxBytes)
+    if (! readRegularFile (file, bounds.maxBytes, data) || data.getSize() > bounds.maxBytes)
         return {};
 
     const auto* text = static_cast<const char*> (data.getData());

@@ -21,8 +21,13 @@ namespace vlm
 // text ends at its first zero byte. Returns nullptr for anything unreadable.
 std::unique_ptr<juce::XmlElement> parseGuardedXml (const char* text, size_t sizeInBytes, const XmlBounds& bounds);
 
-// Reads a file through parseGuardedXml; a file that is missing, unreadable or
-// larger than the bounds take is not read at all.
+// Whether the file is a regular file (a link counts as what it names) of at
+// most maxBytes. Pipes, devices and folders are not.
+bool isRegularFileWithin (const juce::File& file, size_t maxBytes);
+
+// Reads a file through parseGuardedXml. Only a regular file is opened, and at
+// most one byte more than the bounds take is read from it; a file that is
+// missing, unreadable, not a regular file or larger than that is refused.
 std::unique_ptr<juce::XmlElement> readGuardedXmlFile (const juce::File& file, const XmlBounds& bounds);
 
 inline constexpr int maxXmlNesting = 32;

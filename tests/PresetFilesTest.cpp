@@ -10,6 +10,9 @@
 #include <cmath>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vlm;
 using namespace vlm::ui;
 using namespace vlm::test;
@@ -603,4 +606,56 @@ TEST (PresetFiles, RealPresetsAndBanksAtTheBoundsAreTaken)
     const auto crowded = "<" + juce::String (presetTag) + " name=\"Crowded\"><PARAMETERS>" + juce::String::repeatedString (param ("drive", "0.4"), presetXmlBounds.maxElements) + "</PARAMETERS></" + presetTag + ">";
     EXPECT_EQ (importPresetBank (writeText (home.home.getChildFile ("bank.rynb"), bankOf (crowded + factoryPresetElement (processor, 3, "Kept")))), 1);
     EXPECT_EQ (fileNames (listUserPresetFiles (getUserPresetFolder())), juce::StringArray ("Kept.rynp"));
+}
+
+TEST (PresetFiles, EntriesThatAreNotRegularFilesAreNeitherListedNorRead)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+    VelmorDeckShaverAudioProcessor source;
+    source.loadFactoryPreset (12);
+    const auto real = folder.getChildFile ("Real.rynp");
+    ASSERT_TRUE (writePresetFile (createPresetTree (source.getParameterState().copyState(), "Real", "User"), real));
+
+    const auto pipe = folder.getChildFile ("Pipe.rynp");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // A sparse file far beyond the cap, whose start is a good preset.
+    const auto sparse = folder.getChildFile ("Sparse.rynp");
+    ASSERT_TRUE (real.copyFileTo (sparse));
+    ASSERT_EQ (::truncate (sparse.getFullPathName().toRawUTF8(), 1 << 30), 0);
+
+    const auto link = [&folder] (const char* name, const juce::String& target)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_EQ (::symlink (target.toRawUTF8(), file.getFullPathName().toRawUTF8()), 0) << name;
+        return file;
+    };
+
+    const auto linkToReal = link ("Link.rynp", real.getFullPathName());
+    const auto linkToZero = link ("Zero.rynp", "/dev/zero");
+    const auto linkToPipe = link ("Link to pipe.rynp", pipe.getFullPathName());
+    link ("Dangling.rynp", folder.getChildFile ("gone").getFullPathName());
+
+    EXPECT_EQ (fileNames (listUserPresetFiles (folder)), juce::StringArray ({ "Link.rynp", "Real.rynp" }));
+
+    // Nothing of these is read, and nothing waits: a pipe without a writer
+    // would block an open for reading, a device would never end.
+    const juce::File entries[] { pipe, sparse, linkToZero, linkToPipe, juce::File ("/dev/zero"), juce::File ("/dev/null") };
+
+    for (const auto& entry : entries)
+    {
+        SCOPED_TRACE (entry.getFullPathName());
+        PreparedProcessor prepared;
+        EXPECT_FALSE (applyPresetFile (prepared.processor.getParameterState(), entry));
+        prepared.expectUntouched();
+        EXPECT_EQ (readGuardedXmlFile (entry, presetXmlBounds), nullptr);
+        EXPECT_EQ (importPresetBank (entry), 0);
+    }
+
+    // A link is followed to what it names.
+    PreparedProcessor throughLink;
+    EXPECT_TRUE (applyPresetFile (throughLink.processor.getParameterState(), linkToReal));
+    EXPECT_EQ (allPlainValues (throughLink.processor), allPlainValues (source));
+    EXPECT_EQ (fileNames (listUserPresetFiles (folder)), juce::StringArray ({ "Link.rynp", "Real.rynp" }));
 }
