@@ -18,6 +18,10 @@ std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeI
 
 inline constexpr int maxStateNesting = maxXmlNesting;
 
+// The largest chunk worth reading: the magic and length, the most text the
+// reader takes (stateXmlBounds) and the closing zero.
+inline constexpr size_t maxStateChunkSize = 8 + stateXmlBounds.maxBytes + 1;
+
 // The parameter state's type: the root of every state chunk and the tag of a
 // preset file's parameters. Code that needs it names it here rather than asking
 // the parameter state, whose tree another thread may be replacing.
