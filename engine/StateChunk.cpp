@@ -2,8 +2,7 @@
 
 #include <cmath>
 #include <optional>
-#include <unordered_set>
-#include <vector>
+#include <unordered_map>
 
 namespace vlm
 {
@@ -114,51 +113,50 @@ void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
     }
 }
 
-namespace
+juce::ValueTree makeParameterStateTree (const juce::XmlElement& element, juce::AudioProcessorValueTreeState& state)
 {
-    // A value tree keeps every copy of an attribute that an element repeats, reads
-    // the first and writes all of them back, so the next restore could take
-    // another one; only the first of each name is kept. The names are those the
-    // value tree will hold, read in one walk along the element's attributes
-    // (which the framework keeps as a list) and told apart by their pooled text.
-    void keepFirstOfEachAttribute (juce::XmlElement& element)
+    static const juce::Identifier entryType ("PARAM");
+    static const juce::Identifier idProperty ("id");
+    static const juce::Identifier valueProperty ("value");
+
+    auto input = juce::ValueTree::fromXml (element);
+    sanitiseParameterValues (input, state);
+
+    // The parameter state binds each parameter to the last entry naming it and
+    // keeps everything else of the tree, writing it into every later save,
+    // where escaping and the entries it adds for missing parameters could make
+    // it larger than the reader takes. So it gets the plug-in's own form: for
+    // each parameter the input names, one entry with its identifier and its
+    // value (the first "value", as a value tree reads it), in the order of the
+    // entries that count.
+    std::unordered_map<juce::RangedAudioParameter*, int> lastEntry;
+
+    for (int i = 0; i < input.getNumChildren(); ++i)
+        if (auto* parameter = state.getParameter (input.getChild (i).getProperty (idProperty).toString()))
+            lastEntry[parameter] = i;
+
+    juce::ValueTree tree (parameterStateType);
+
+    for (int i = 0; i < input.getNumChildren(); ++i)
     {
-        juce::NamedValueSet all;
-        all.setFromXmlAttributes (element);
+        const auto child = input.getChild (i);
+        auto* parameter = state.getParameter (child.getProperty (idProperty).toString());
 
-        std::unordered_set<const void*> seen;
-        seen.reserve (static_cast<size_t> (all.size()));
-        std::vector<int> firstOfEach;
+        if (parameter == nullptr || lastEntry[parameter] != i)
+            continue;
 
-        for (int i = 0; i < all.size(); ++i)
-            if (seen.insert (all.getName (i).getCharPointer().getAddress()).second)
-                firstOfEach.push_back (i);
+        juce::ValueTree entry (entryType);
+        entry.setProperty (idProperty, parameter->paramID, nullptr);
 
-        // Rebuilt only when a name repeats. The framework's setter looks each
-        // name up among those already set, which the reader's bound on
-        // attributes per element keeps short.
-        if (static_cast<int> (firstOfEach.size()) != all.size())
+        if (child.hasProperty (valueProperty))
         {
-            juce::NamedValueSet kept;
-
-            for (const auto i : firstOfEach)
-                kept.set (all.getName (i), all.getValueAt (i));
-
-            element.removeAllAttributes();
-            kept.copyToXmlAttributes (element);
+            const auto plain = readPlainValue (child.getProperty (valueProperty));
+            entry.setProperty (valueProperty, plain.has_value() ? *plain : static_cast<double> (parameter->convertFrom0to1 (parameter->getDefaultValue())), nullptr);
         }
 
-        for (auto* child : element.getChildIterator())
-            keepFirstOfEachAttribute (*child);
+        tree.appendChild (entry, nullptr);
     }
-} // namespace
 
-juce::ValueTree makeParameterStateTree (juce::XmlElement element, juce::AudioProcessorValueTreeState& state)
-{
-    element.setTagName (parameterStateType);
-    keepFirstOfEachAttribute (element);
-    auto tree = juce::ValueTree::fromXml (element);
-    sanitiseParameterValues (tree, state);
     return tree;
 }
 } // namespace vlm

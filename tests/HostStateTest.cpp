@@ -394,6 +394,12 @@ TEST (HostState, InputAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
         {
             EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::drive), 0.4f);
             EXPECT_EQ (processor.getCurrentProgram(), 0);
+
+            // What the host saves now opens again: the state never outgrows the reader.
+            const auto saved = saveState (processor);
+            VelmorDeckShaverAudioProcessor reopened;
+            EXPECT_TRUE (reopened.restoreState (saved.getData(), static_cast<int> (saved.getSize())));
+            EXPECT_EQ (allPlainValues (reopened), allPlainValues (processor));
             continue;
         }
 

@@ -538,10 +538,20 @@ TEST (PresetFiles, InputAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
         PreparedProcessor prepared;
         EXPECT_EQ (applyPresetFile (prepared.processor.getParameterState(), file), c.taken);
 
-        if (c.taken)
-            EXPECT_FLOAT_EQ (plainValue (prepared.processor, ParameterIDs::drive), 0.4f);
-        else
+        if (! c.taken)
+        {
             prepared.expectUntouched();
+            continue;
+        }
+
+        EXPECT_FLOAT_EQ (plainValue (prepared.processor, ParameterIDs::drive), 0.4f);
+
+        // The sound saved as a preset file now loads again.
+        const auto saved = home.home.getChildFile ("saved.rynp");
+        ASSERT_TRUE (writePresetFile (createPresetTree (prepared.processor.getParameterState().copyState(), "Saved", "User"), saved));
+        VelmorDeckShaverAudioProcessor other;
+        EXPECT_TRUE (applyPresetFile (other.getParameterState(), saved));
+        EXPECT_EQ (allPlainValues (other), allPlainValues (prepared.processor));
     }
 
     // In a bank the filling lies beside one preset, which is written when the bank is taken.

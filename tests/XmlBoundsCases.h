@@ -6,6 +6,7 @@
 
 #include "engine/XmlBounds.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,13 +41,15 @@ inline std::vector<XmlBoundsCase> makeXmlBoundsCases (const XmlBounds& bounds, c
         return s;
     };
 
-    // An element with the given number of attributes, all of them distinct.
-    const auto element = [] (int attributes)
+    // An element with the given number of attributes. Names differ from each
+    // other everywhere, as the framework keeps every distinct one in a pool.
+    auto names = 0;
+    const auto element = [&names] (int attributes)
     {
         std::string s = "<N";
 
         for (int i = 0; i < attributes; ++i)
-            s += " a" + std::to_string (i) + "=\"\"";
+            s += " a" + std::to_string (names++) + "=\"\"";
 
         return s + "/>";
     };
@@ -67,16 +70,25 @@ inline std::vector<XmlBoundsCase> makeXmlBoundsCases (const XmlBounds& bounds, c
           { return "<!--" + std::string ((size_t) ((int) bounds.maxBytes - frameBytes - 7 + extra), 'x') + "-->"; });
 
     pair ("elements", [&] (int extra)
-          { return repeat ("<N/>", bounds.maxElements - frame.elements + extra); });
+          {
+              std::string s;
+
+              for (int i = 0; i < bounds.maxElements - frame.elements + extra; ++i)
+                  s += "<e" + std::to_string (names++) + "/>";
+
+              return s; });
 
     pair ("attributes on one element", [&] (int extra)
           { return element (bounds.maxAttributesPerElement + extra); });
 
     pair ("attributes in all", [&] (int extra)
           {
-              const auto wanted = bounds.maxAttributes - frame.attributes + extra;
-              const auto full = wanted / bounds.maxAttributesPerElement;
-              return repeat (element (bounds.maxAttributesPerElement), full) + element (wanted - full * bounds.maxAttributesPerElement); });
+              std::string s;
+
+              for (auto left = bounds.maxAttributes - frame.attributes + extra; left > 0; left -= bounds.maxAttributesPerElement)
+                  s += element (std::min (left, bounds.maxAttributesPerElement));
+
+              return s; });
 
     pair ("length of a value", [&] (int extra)
           { return "<N v=\"" + std::string ((size_t) (bounds.maxValueLength + extra), 'v') + "\"/>"; });
