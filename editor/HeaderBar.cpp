@@ -387,7 +387,7 @@ void HeaderBar::confirmSavePreset()
     }
     else if (bankBox.getSelectedId() == userBankId && index >= 0 && index < userPresetFiles.size())
     {
-        if (const auto xml = readGuardedXmlFile (userPresetFiles.getReference (index)))
+        if (const auto xml = readGuardedXmlFile (userPresetFiles.getReference (index), presetXmlBounds))
         {
             category = xml->getStringAttribute ("category", "User");
             name = xml->getStringAttribute ("name", name);

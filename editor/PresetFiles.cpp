@@ -5,6 +5,8 @@
 #include "engine/PluginProcessor.h"
 #include "engine/StateChunk.h"
 
+#include <vector>
+
 namespace vlm::ui
 {
 bool isPresetElement (const juce::XmlElement& element)
@@ -83,7 +85,7 @@ namespace
 
 bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce::File& file)
 {
-    const auto xml = readGuardedXmlFile (file);
+    const auto xml = readGuardedXmlFile (file, presetXmlBounds);
 
     if (xml == nullptr || ! isPresetElement (*xml))
         return false;
@@ -105,18 +107,30 @@ bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce
 
 int importPresetBank (const juce::File& bankFile)
 {
-    const auto bank = readGuardedXmlFile (bankFile);
+    const auto bank = readGuardedXmlFile (bankFile, bankXmlBounds);
 
     if (bank == nullptr || ! isBankElement (*bank))
         return 0;
 
-    auto written = 0;
+    std::vector<const juce::XmlElement*> presets;
 
     for (auto* element : bank->getChildIterator())
-    {
-        if (! isPresetElement (*element))
-            continue;
+        if (isPresetElement (*element))
+            presets.push_back (element);
 
+    // Each preset is a file written and synced to disk on the message thread.
+    if (presets.empty() || presets.size() > static_cast<size_t> (maxBankPresets))
+        return 0;
+
+    const auto folder = getUserPresetFolder();
+
+    if (folder == juce::File())
+        return 0;
+
+    auto written = 0;
+
+    for (const auto* element : presets)
+    {
         const auto name = element->getStringAttribute ("name", "Imported Preset");
         const auto tree = juce::ValueTree::fromXml (*element);
 
@@ -124,9 +138,19 @@ int importPresetBank (const juce::File& bankFile)
             continue;
 
         const auto xml = tree.createXml();
-        const auto target = getPresetFileInFolder (getUserPresetFolder(), name);
 
-        if (xml != nullptr && target != juce::File() && xml->writeTo (target, juce::XmlElement::TextFormat()))
+        if (xml == nullptr)
+            continue;
+
+        // A preset the preset reader would refuse is not written: it could never be loaded.
+        const auto text = xml->toString();
+
+        if (parseGuardedXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), presetXmlBounds) == nullptr)
+            continue;
+
+        const auto target = getPresetFileInFolder (folder, name);
+
+        if (target != juce::File() && xml->writeTo (target, juce::XmlElement::TextFormat()))
             ++written;
     }
 

@@ -36,15 +36,20 @@ bool writePresetFile (const juce::ValueTree& tree, const juce::File& target);
 
 // Replaces the parameter state with the "PARAMETERS" child of a preset file
 // (each one in turn when there are several), read through the guarded reader
-// and cleaned like a host state. A file that is missing, too large, unsafe,
-// ill-formed or not a preset changes nothing, not even the undo history.
+// with presetXmlBounds and cleaned like a host state. A file that is missing,
+// not a regular file, beyond the bounds, unsafe, ill-formed or not a preset
+// changes nothing, not even the undo history.
 // The plug-in's own processor makes each replacement, under the lock its host
 // calls take. Returns whether anything was applied.
 bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce::File& file);
 
+// The most presets one bank may hold: the factory's 70 several times over.
+inline constexpr int maxBankPresets = 256;
+
 // Copies every preset element of a bank file into its own preset file in the
-// user preset folder (looked up again for each element), replacing files of
-// the same name. A bank that cannot be read, or has another root, writes
-// nothing. Returns the number of files written.
+// user preset folder (looked up once), replacing files of the same name; an
+// element whose preset file the preset reader would refuse is skipped. A bank
+// that cannot be read, has another root or holds more than maxBankPresets
+// presets writes nothing. Returns the number of files written.
 int importPresetBank (const juce::File& bankFile);
 } // namespace vlm::ui

@@ -1,6 +1,7 @@
 #include "editor/UserFolders.h"
 
 #include "editor/PresetFiles.h"
+#include "engine/GuardedXml.h"
 
 #if JUCE_WINDOWS
 #include <shlobj.h>
@@ -64,7 +65,15 @@ juce::Array<juce::File> listUserPresetFiles (const juce::File& folder)
     if (folder == juce::File())
         return {};
 
-    return folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+    juce::Array<juce::File> files;
+
+    // Only what the preset reader would open: a pipe, a device or a file too
+    // large to load is no preset.
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, juce::String ("*") + presetExtension, juce::File::findFiles))
+        if (isRegularFileWithin (entry.getFile(), presetXmlBounds.maxBytes))
+            files.add (entry.getFile());
+
+    return files;
 }
 
 int findUserPresetFile (const juce::Array<juce::File>& files, const juce::File& file)

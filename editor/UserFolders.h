@@ -16,7 +16,8 @@ juce::File getUserPresetFolder();
 juce::File getBankImportFolder();
 
 // The user bank: every ".rynp" file directly in the folder (sub-folders are not
-// searched, hidden files are included), in the order the directory listing
+// searched, hidden files are included) that is a regular file (or a link to
+// one) no larger than a preset file may be, in the order the directory listing
 // gives them. Empty for an empty folder.
 juce::Array<juce::File> listUserPresetFiles (const juce::File& folder);
 

@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if ! JUCE_WINDOWS
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace vlm
 {
@@ -13,13 +21,14 @@ namespace
     class StructureScanner
     {
     public:
-        StructureScanner (const char* textToScan, const char* endOfText)
-            : text (textToScan), end (endOfText) {}
+        StructureScanner (const char* textToScan, const char* endOfText, const XmlBounds& boundsToKeep)
+            : text (textToScan), end (endOfText), bounds (boundsToKeep) {}
 
         // Follows the framework's parser (juce::XmlDocument) closely enough to know
-        // how deep it would recurse. Where the two could disagree the count errs
-        // high: nesting is counted at every tag that can open children, and is only
-        // lowered at a closing tag.
+        // how deep it would recurse and how much it would build. Where the two
+        // could disagree the counts err high: nesting is counted at every tag that
+        // can open children, and is only lowered at a closing tag; every opening
+        // tag counts as an element, and a run of text goes on across comments.
         bool isSafe()
         {
             if (! isWellFormedUtf8() || ! hasOnlyPlainEntities() || hasInstructionAfterProlog())
@@ -29,16 +38,31 @@ namespace
             {
                 if (*text != '<')
                 {
-                    ++text;
+                    if (! readText())
+                        return false;
+
                     continue;
                 }
 
                 if (skipCommentOrInstruction())
                     continue;
 
+                if (! endTextRun())
+                    return false;
+
                 if (startsWith ("<![CDATA["))
                 {
-                    skipPast (text + 9, "]]>");
+                    // The section becomes a text element of its own.
+                    const auto* start = text + 9;
+                    auto* contentEnd = start;
+
+                    while (contentEnd < end && ! startsWithAt (contentEnd, "]]>"))
+                        ++contentEnd;
+
+                    text = contentEnd < end ? contentEnd + 3 : end;
+
+                    if (! countElement() || contentEnd - start > bounds.maxValueLength)
+                        return false;
                 }
                 else if (startsWith ("<!"))
                 {
@@ -51,9 +75,12 @@ namespace
                 }
                 else
                 {
+                    if (! countElement())
+                        return false;
+
                     const auto tag = readOpeningTag();
 
-                    if (tag == Tag::unclear)
+                    if (tag == Tag::refused)
                         return false;
 
                     if (tag == Tag::opensChildren && ++depth > maxXmlNesting)
@@ -61,10 +88,37 @@ namespace
                 }
             }
 
-            return true;
+            return endTextRun();
         }
 
     private:
+        bool countElement() { return ++elements <= bounds.maxElements; }
+
+        // Text between tags, which the parser collects one character at a time.
+        bool readText()
+        {
+            for (; text < end && *text != '<'; ++text)
+            {
+                ++textLength;
+
+                if (*text == '&')
+                    ++textEntities;
+                else if (! juce::CharacterFunctions::isWhitespace (*text))
+                    textHasContent = true;
+            }
+
+            return textLength <= bounds.maxValueLength && textEntities <= bounds.maxEntitiesPerValue;
+        }
+
+        // Text that is more than white space becomes an element of its own.
+        bool endTextRun()
+        {
+            const auto counted = ! textHasContent || countElement();
+            textLength = textEntities = 0;
+            textHasContent = false;
+            return counted;
+        }
+
         static bool isIdentifierChar (char c)
         {
             const auto u = static_cast<unsigned char> (c);
@@ -251,11 +305,12 @@ namespace
         {
             opensChildren,
             hasNoChildren,
-            unclear
+            refused // unclear, or beyond the bounds
         };
 
         // Reads one opening tag as the framework's parser does: only a tag whose
         // attributes are all well formed and that ends in ">" has children read.
+        // Every attribute name read counts, whether or not the parser keeps it.
         Tag readOpeningTag()
         {
             ++text;
@@ -263,6 +318,8 @@ namespace
 
             if (text >= end || ! isIdentifierChar (*text))
                 return Tag::hasNoChildren;
+
+            auto attributesHere = 0;
 
             for (skipIdentifier();;)
             {
@@ -286,10 +343,13 @@ namespace
                 // Outside quoted values a tag of ours is plain ASCII; elsewhere the
                 // parser's idea of white space depends on the locale.
                 if (static_cast<unsigned char> (*text) >= 0x80)
-                    return Tag::unclear;
+                    return Tag::refused;
 
                 if (! isIdentifierChar (*text))
                     return Tag::hasNoChildren;
+
+                if (++attributesHere > bounds.maxAttributesPerElement || ++attributes > bounds.maxAttributes)
+                    return Tag::refused;
 
                 skipIdentifier();
                 skipSpaceAndComments();
@@ -298,7 +358,7 @@ namespace
                     return Tag::hasNoChildren;
 
                 if (static_cast<unsigned char> (*text) >= 0x80)
-                    return Tag::unclear;
+                    return Tag::refused;
 
                 if (*text++ != '=')
                     return Tag::hasNoChildren;
@@ -306,15 +366,22 @@ namespace
                 skipSpaceAndComments();
 
                 if (text >= end || static_cast<unsigned char> (*text) >= 0x80)
-                    return Tag::unclear;
+                    return Tag::refused;
 
                 if (*text != '"' && *text != '\'')
                     return Tag::hasNoChildren;
 
                 const auto quote = *text++;
+                const auto* valueStart = text;
+                auto entities = 0;
 
-                while (text < end && *text != quote)
-                    ++text;
+                // The parser appends the value piece by piece, an entity at a time.
+                for (; text < end && *text != quote; ++text)
+                    if (*text == '&')
+                        ++entities;
+
+                if (text - valueStart > bounds.maxValueLength || entities > bounds.maxEntitiesPerValue)
+                    return Tag::refused;
 
                 if (text < end)
                     ++text;
@@ -329,13 +396,19 @@ namespace
 
         const char* text;
         const char* end;
+        const XmlBounds& bounds;
         int depth = 0;
+        int elements = 0;
+        int attributes = 0;
+        int textLength = 0;
+        int textEntities = 0;
+        bool textHasContent = false;
     };
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseGuardedXml (const char* text, size_t sizeInBytes)
+std::unique_ptr<juce::XmlElement> parseGuardedXml (const char* text, size_t sizeInBytes, const XmlBounds& bounds)
 {
-    if (text == nullptr || sizeInBytes > static_cast<size_t> (std::numeric_limits<int>::max()))
+    if (text == nullptr || sizeInBytes > bounds.maxBytes || sizeInBytes > static_cast<size_t> (std::numeric_limits<int>::max()))
         return {};
 
     const auto* end = text + sizeInBytes;
@@ -344,21 +417,99 @@ std::unique_ptr<juce::XmlElement> parseGuardedXml (const char* text, size_t size
     if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, sizeInBytes)))
         end = zero;
 
-    if (! StructureScanner (text, end).isSafe())
+    if (! StructureScanner (text, end, bounds).isSafe())
         return {};
 
     // Exactly the text that was scanned is parsed.
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (end - text)));
 }
 
-std::unique_ptr<juce::XmlElement> readGuardedXmlFile (const juce::File& file)
+bool isRegularFileWithin (const juce::File& file, size_t maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maxXmlFileSize)
-        return {};
+#if JUCE_WINDOWS
+    return file.existsAsFile() && file.getSize() <= static_cast<juce::int64> (maxBytes);
+#else
+    struct stat info;
+    return file != juce::File() && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
+           && static_cast<std::uintmax_t> (info.st_size) <= maxBytes;
+#endif
+}
 
+namespace
+{
+    // Reads at most limit + 1 bytes of a regular file, so that a larger file
+    // shows as larger without being read.
+    bool readRegularFile (const juce::File& file, size_t limit, juce::MemoryBlock& data)
+    {
+#if JUCE_WINDOWS
+        if (! isRegularFileWithin (file, limit))
+            return false;
+
+        juce::FileInputStream in (file);
+
+        if (in.failedToOpen())
+            return false;
+
+        data.setSize (limit + 1);
+        const auto got = in.read (data.getData(), static_cast<int> (data.getSize()));
+
+        if (got < 0)
+            return false;
+
+        data.setSize (static_cast<size_t> (got));
+        return true;
+#else
+        if (file == juce::File())
+            return false;
+
+        // Opened without waiting (a pipe would wait for a writer), and only then
+        // judged by what the name leads to now.
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd < 0)
+            return false;
+
+        struct stat info;
+        auto ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && static_cast<std::uintmax_t> (info.st_size) <= limit;
+        size_t got = 0;
+
+        if (ok)
+        {
+            data.setSize (limit + 1);
+
+            while (got < data.getSize())
+            {
+                const auto n = ::read (fd, static_cast<char*> (data.getData()) + got, data.getSize() - got);
+
+                if (n == 0)
+                    break;
+
+                if (n < 0)
+                {
+                    if (errno == EINTR)
+                        continue;
+
+                    ok = false;
+                    break;
+                }
+
+                got += static_cast<size_t> (n);
+            }
+
+            data.setSize (got);
+        }
+
+        ::close (fd);
+        return ok;
+#endif
+    }
+} // namespace
+
+std::unique_ptr<juce::XmlElement> readGuardedXmlFile (const juce::File& file, const XmlBounds& bounds)
+{
     juce::MemoryBlock data;
 
-    if (! file.loadFileAsData (data) || data.getSize() > static_cast<size_t> (maxXmlFileSize))
+    if (! readRegularFile (file, bounds.maxBytes, data) || data.getSize() > bounds.maxBytes)
         return {};
 
     const auto* text = static_cast<const char*> (data.getData());
@@ -371,6 +522,6 @@ std::unique_ptr<juce::XmlElement> readGuardedXmlFile (const juce::File& file)
         size -= 3;
     }
 
-    return parseGuardedXml (text, size);
+    return parseGuardedXml (text, size, bounds);
 }
 } // namespace vlm

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace vlm
 {
@@ -77,7 +78,7 @@ std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeI
         return {};
 
     const auto* text = static_cast<const char*> (data) + 8;
-    return parseGuardedXml (text, static_cast<size_t> (juce::jmin (sizeInBytes - 8, storedLength)));
+    return parseGuardedXml (text, static_cast<size_t> (juce::jmin (sizeInBytes - 8, storedLength)), stateXmlBounds);
 }
 
 void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
@@ -112,44 +113,50 @@ void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
     }
 }
 
-namespace
+juce::ValueTree makeParameterStateTree (const juce::XmlElement& element, juce::AudioProcessorValueTreeState& state)
 {
-    // A value tree keeps every copy of an attribute that an element repeats, reads
-    // the first and writes all of them back, so the next restore could take
-    // another one; only the first of each name is kept.
-    void keepFirstOfEachAttribute (juce::XmlElement& element)
+    static const juce::Identifier entryType ("PARAM");
+    static const juce::Identifier idProperty ("id");
+    static const juce::Identifier valueProperty ("value");
+
+    auto input = juce::ValueTree::fromXml (element);
+    sanitiseParameterValues (input, state);
+
+    // The parameter state binds each parameter to the last entry naming it and
+    // keeps everything else of the tree, writing it into every later save,
+    // where escaping and the entries it adds for missing parameters could make
+    // it larger than the reader takes. So it gets the plug-in's own form: for
+    // each parameter the input names, one entry with its identifier and its
+    // value (the first "value", as a value tree reads it), in the order of the
+    // entries that count.
+    std::unordered_map<juce::RangedAudioParameter*, int> lastEntry;
+
+    for (int i = 0; i < input.getNumChildren(); ++i)
+        if (auto* parameter = state.getParameter (input.getChild (i).getProperty (idProperty).toString()))
+            lastEntry[parameter] = i;
+
+    juce::ValueTree tree (parameterStateType);
+
+    for (int i = 0; i < input.getNumChildren(); ++i)
     {
-        juce::StringArray names;
-        juce::StringArray values;
+        const auto child = input.getChild (i);
+        auto* parameter = state.getParameter (child.getProperty (idProperty).toString());
 
-        for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (parameter == nullptr || lastEntry[parameter] != i)
+            continue;
+
+        juce::ValueTree entry (entryType);
+        entry.setProperty (idProperty, parameter->paramID, nullptr);
+
+        if (child.hasProperty (valueProperty))
         {
-            if (! names.contains (element.getAttributeName (i)))
-            {
-                names.add (element.getAttributeName (i));
-                values.add (element.getAttributeValue (i));
-            }
+            const auto plain = readPlainValue (child.getProperty (valueProperty));
+            entry.setProperty (valueProperty, plain.has_value() ? *plain : static_cast<double> (parameter->convertFrom0to1 (parameter->getDefaultValue())), nullptr);
         }
 
-        if (names.size() != element.getNumAttributes())
-        {
-            element.removeAllAttributes();
-
-            for (int i = 0; i < names.size(); ++i)
-                element.setAttribute (names[i], values[i]);
-        }
-
-        for (auto* child : element.getChildIterator())
-            keepFirstOfEachAttribute (*child);
+        tree.appendChild (entry, nullptr);
     }
-} // namespace
 
-juce::ValueTree makeParameterStateTree (juce::XmlElement element, juce::AudioProcessorValueTreeState& state)
-{
-    element.setTagName (parameterStateType);
-    keepFirstOfEachAttribute (element);
-    auto tree = juce::ValueTree::fromXml (element);
-    sanitiseParameterValues (tree, state);
     return tree;
 }
 } // namespace vlm

@@ -18,6 +18,10 @@ std::unique_ptr<juce::XmlElement> readStateChunkXml (const void* data, int sizeI
 
 inline constexpr int maxStateNesting = maxXmlNesting;
 
+// The largest chunk worth reading: the magic and length, the most text the
+// reader takes (stateXmlBounds) and the closing zero.
+inline constexpr size_t maxStateChunkSize = 8 + stateXmlBounds.maxBytes + 1;
+
 // The parameter state's type: the root of every state chunk and the tag of a
 // preset file's parameters. Code that needs it names it here rather than asking
 // the parameter state, whose tree another thread may be replacing.
@@ -31,8 +35,10 @@ inline constexpr const char* parameterStateType = "PARAMETERS";
 void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state);
 
 // The tree that replaceState can take from an element holding a parameter
-// state (a host chunk's root, a preset file's "PARAMETERS" child): typed as the
-// state's own tree, whatever the letter case of the element's tag, so that
-// later saves and preset files agree, and with its values sanitised.
-juce::ValueTree makeParameterStateTree (juce::XmlElement element, juce::AudioProcessorValueTreeState& state);
+// state (a host chunk's root, a preset file's "PARAMETERS" child), whatever
+// the letter case of its tag: in the form the plug-in writes, typed as the
+// state's own tree and holding one "PARAM" entry (identifier and sanitised
+// value) for each parameter the element names, so that later saves and preset
+// files agree and never outgrow what the reader takes.
+juce::ValueTree makeParameterStateTree (const juce::XmlElement& element, juce::AudioProcessorValueTreeState& state);
 } // namespace vlm

@@ -4,6 +4,7 @@
 #include "ClapIdentity.h"
 #include "clap/wrapper/PluginDefinition.h"
 #include "engine/PluginProcessor.h"
+#include "engine/StateChunk.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ bool restoreState (juce::AudioProcessor& processor, const void* data, int sizeIn
 
 const vlm::clap::PluginDefinition& vlm::clap::getPluginDefinition()
 {
-    static const PluginDefinition definition { &descriptor, createPluginFilter, restoreState };
+    static const PluginDefinition definition { &descriptor, createPluginFilter, restoreState, vlm::maxStateChunkSize };
     return definition;
 }
 

@@ -1,5 +1,6 @@
 // Loads the built CLAP module and drives it as a CLAP host would.
 
+#include "XmlBoundsCases.h"
 #include "clap/ClapTestHost.h"
 #if ! defined(_WIN32)
 #include "clap/X11Parent.h"
@@ -509,6 +510,35 @@ TEST_F (ClapModule, StateThatCannotBeReadIsRefusedAndChangesNothing)
         SCOPED_TRACE (c.name);
         MemoryInput in (c.bytes, 11, c.errorAtEnd);
         EXPECT_FALSE (p->extension<PluginState> (extState)->load (&p->get(), in.get()));
+        EXPECT_EQ (allValues (*p), values);
+        EXPECT_EQ (saveState (*p), stateBefore);
+    }
+}
+
+TEST_F (ClapModule, StateAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
+{
+    auto p = makePlugin();
+    const auto drive = findParam (*p, "Drive");
+    ASSERT_TRUE (drive.has_value());
+
+    const vlm::test::XmlFrame frame { "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/>", "</PARAMETERS>", 2, 2 };
+
+    for (const auto& c : vlm::test::makeXmlBoundsCases (vlm::stateXmlBounds, frame))
+    {
+        SCOPED_TRACE (c.name);
+        setParams (*p, { { drive->info.id, drive->info.maxValue } });
+        const auto values = allValues (*p);
+        const auto stateBefore = saveState (*p);
+
+        MemoryInput in (binaryXmlChunk (c.text), 4096);
+        EXPECT_EQ (p->extension<PluginState> (extState)->load (&p->get(), in.get()), c.taken);
+
+        if (c.taken)
+        {
+            EXPECT_NEAR (valueOf (*p, drive->info.id), 0.4, 1.0e-6);
+            continue;
+        }
+
         EXPECT_EQ (allValues (*p), values);
         EXPECT_EQ (saveState (*p), stateBefore);
     }

@@ -24,6 +24,9 @@ namespace
 {
 constexpr const char* stateMagic = "PROBE";
 
+// Above the megabyte that the test of small pieces hands over.
+constexpr std::size_t probeMaxStateSize = 2u << 20;
+
 class ProbeProcessor final : public juce::AudioProcessor
 {
 public:
@@ -138,7 +141,8 @@ const PluginDefinition& vlm::clap::getPluginDefinition()
 {
     static const PluginDefinition definition { &descriptor, []() -> juce::AudioProcessor*
                                                { return new ProbeProcessor(); },
-                                               ProbeProcessor::restoreState };
+                                               ProbeProcessor::restoreState,
+                                               probeMaxStateSize };
     return definition;
 }
 
@@ -415,6 +419,30 @@ TEST_F (ClapLayer, AStateHandedOverInSmallPiecesIsNotCopiedOncePerPiece)
     EXPECT_FALSE (loaded);
     EXPECT_EQ (probe->stateLoads, 0);
     EXPECT_LT (allocations, pieces / 1000) << "allocations while reading " << pieces << " pieces";
+}
+
+TEST_F (ClapLayer, AStreamLongerThanTheProcessorTakesIsRefusedAsSoonAsItShows)
+{
+    // A stream that never ends, as a device would be.
+    struct Endless
+    {
+        std::uint64_t handedOver = 0;
+        InputStream stream {};
+    } endless;
+
+    endless.stream.ctx = &endless;
+    endless.stream.read = [] (const InputStream* s, void* buffer, std::uint64_t size) -> std::int64_t
+    {
+        auto& self = *static_cast<Endless*> (s->ctx);
+        std::memset (buffer, 'J', (size_t) size);
+        self.handedOver += size;
+        return (std::int64_t) size;
+    };
+
+    EXPECT_FALSE (host->extension<PluginState> (extState)->load (&host->get(), &endless.stream));
+    EXPECT_EQ (endless.handedOver, probeMaxStateSize + 1);
+    EXPECT_EQ (probe->stateLoads, 0);
+    EXPECT_FALSE (host->logMessages.empty());
 }
 
 TEST_F (ClapLayer, LongBlocksAreSplitAndMissingChannelsAreSilent)

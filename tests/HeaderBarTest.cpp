@@ -1,6 +1,10 @@
 #include "HeaderBarTestSupport.h"
 #include "PresetNameCases.h"
 
+#if ! JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
+
 using namespace vlm;
 using namespace vlm::ui;
 using namespace vlm::test;
@@ -542,3 +546,36 @@ TEST_F (HeaderBarTest, SavingWithoutADocumentsFolderTellsTheUser)
 
     TemporaryHome::setHome (home.home.getFullPathName());
 }
+
+#if ! JUCE_WINDOWS
+// A listed preset that has become a pipe since: Save, the preset box, the
+// browser and Load all read it through the guarded reader, which neither waits
+// for a writer nor reads a device without end.
+TEST_F (HeaderBarTest, AnEntryThatIsNoLongerARegularFileIsNeitherReadNorWaitedFor)
+{
+    const auto file = writePreset ("Pipe.rynp", 0.4f, "Named Inside");
+    bankBox().setSelectedId (2, juce::dontSendNotification);
+    header->refreshPresetBox();
+    presetBox().setSelectedId (1, juce::dontSendNotification);
+
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
+
+    clickThroughPeer (button ("Save"));
+    auto* alert = findAlert ("Save Preset");
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (messageOf (*alert), "Bank: User Bank\nCategory: User\nPreset: Pipe\n\n" + saveQuestion);
+    clickThroughPeer (*findButton (*alert, "Cancel"));
+
+    header->loadSelectedPreset();
+    BrowserPresetItem item;
+    item.bank = 2;
+    item.path = file.getFullPathName();
+    header->presetChosenInBrowser (item);
+    HeaderBar::loadChosenPresetFile (header.get(), file);
+    HeaderBar::loadChosenPresetFile (header.get(), juce::File ("/dev/zero"));
+
+    EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::drive), 0.9f);
+}
+#endif

@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "XmlBoundsCases.h"
 
 #include "engine/ParameterLayout.h"
 #include "engine/StateChunk.h"
@@ -310,9 +311,9 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         { "document type with nested entities",
           makeChunk (header + "<!DOCTYPE PARAMETERS [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><PARAMETERS>&a;</PARAMETERS>"),
           false },
-        { "many parameters", paramsChunk (juce::String::repeatedString (param ("bias", "0.5"), 50000) + param ("bias", "-0.5")), true, "bias", -0.5f },
-        { "huge value text", paramsChunk (param ("tone", juce::String::repeatedString ("7", 1 << 20))), true },
-        { "many attributes", paramsChunk ("<PARAM id=\"mix\" value=\"0.3\" " + juce::String::repeatedString ("a=\"1\" ", 20000) + "/>"), true, "mix", 0.3f },
+        { "many parameters", paramsChunk (juce::String::repeatedString (param ("bias", "0.5"), stateXmlBounds.maxElements - 2) + param ("bias", "-0.5")), true, "bias", -0.5f },
+        { "long value text", paramsChunk (param ("tone", juce::String::repeatedString ("7", stateXmlBounds.maxValueLength))), true },
+        { "many attributes", paramsChunk ("<PARAM id=\"mix\" value=\"0.3\" " + juce::String::repeatedString ("a=\"1\" ", stateXmlBounds.maxAttributesPerElement - 2) + "/>"), true, "mix", 0.3f },
         { "unknown identifiers", paramsChunk (param ("volume", "nan") + param ("Drive", "2") + param ("drive", "0.6")), true, "drive", 0.6f },
         { "duplicate entries: the last one counts", paramsChunk (param ("drive", "0.1") + param ("drive", "0.7")), true, "drive", 0.7f },
         { "duplicate entries, the last one broken", paramsChunk (param ("drive", "0.1") + param ("drive", "nan")), true, "drive", 0.25f },
@@ -368,5 +369,59 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
         }
 
         expectEveryValueUsable (processor);
+    }
+}
+
+TEST (HostState, InputAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
+{
+    const XmlFrame frame { (header + " <PARAMETERS>" + param ("drive", "0.4")).toStdString(), "</PARAMETERS>", 2, 2 };
+
+    for (const auto& c : makeXmlBoundsCases (stateXmlBounds, frame))
+    {
+        SCOPED_TRACE (c.name);
+        VelmorDeckShaverAudioProcessor processor;
+        processor.setCurrentProgram (5);
+        processor.selectSnapshotB();
+        processor.beginUndoTransaction();
+        setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
+        processor.getParameterState().copyState();
+        const auto before = allPlainValues (processor);
+
+        const auto chunk = makeChunk (c.text.data(), c.text.size());
+        EXPECT_EQ (processor.restoreState (chunk.getData(), static_cast<int> (chunk.getSize())), c.taken);
+
+        if (c.taken)
+        {
+            EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::drive), 0.4f);
+            EXPECT_EQ (processor.getCurrentProgram(), 0);
+
+            // What the host saves now opens again: the state never outgrows the reader.
+            const auto saved = saveState (processor);
+            VelmorDeckShaverAudioProcessor reopened;
+            EXPECT_TRUE (reopened.restoreState (saved.getData(), static_cast<int> (saved.getSize())));
+            EXPECT_EQ (allPlainValues (reopened), allPlainValues (processor));
+            continue;
+        }
+
+        EXPECT_EQ (allPlainValues (processor), before);
+        EXPECT_EQ (processor.getCurrentProgram(), 5);
+        EXPECT_EQ (processor.getActiveSnapshot(), 1);
+        EXPECT_TRUE (processor.canUndo());
+    }
+}
+
+TEST (HostState, EveryFactoryProgramsStateIsTaken)
+{
+    VelmorDeckShaverAudioProcessor source;
+
+    for (int i = 0; i < source.getNumPrograms(); ++i)
+    {
+        SCOPED_TRACE (i);
+        source.loadFactoryPreset (i);
+        const auto chunk = saveState (source);
+
+        VelmorDeckShaverAudioProcessor restored;
+        EXPECT_TRUE (restored.restoreState (chunk.getData(), static_cast<int> (chunk.getSize())));
+        EXPECT_EQ (allPlainValues (restored), allPlainValues (source));
     }
 }

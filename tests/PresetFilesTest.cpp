@@ -1,6 +1,7 @@
 #include "PresetNameCases.h"
 #include "ProcessorTestSupport.h"
 #include "TemporaryHome.h"
+#include "XmlBoundsCases.h"
 
 #include "editor/PresetFiles.h"
 #include "editor/UserFolders.h"
@@ -10,6 +11,9 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vlm;
 using namespace vlm::ui;
@@ -52,6 +56,20 @@ juce::StringArray fileNames (const juce::Array<juce::File>& files)
 
     names.sort (false);
     return names;
+}
+
+// A factory program as a preset file's root element, without the declaration.
+juce::String factoryPresetElement (VelmorDeckShaverAudioProcessor& processor, int program, const juce::String& name)
+{
+    processor.loadFactoryPreset (program);
+    const auto& row = getFactoryPreset (processor.getFactoryPresets(), program);
+    const auto xml = createPresetTree (processor.getParameterState().copyState(), name, row.category).createXml();
+    return xml->toString (juce::XmlElement::TextFormat().withoutHeader());
+}
+
+juce::String bankOf (const juce::String& elements)
+{
+    return declaration + "<" + bankTag + ">\r\n" + elements + "</" + bankTag + ">\r\n";
 }
 
 // Every parameter finite and inside its range.
@@ -378,7 +396,7 @@ TEST (PresetFiles, HostileFilesNeverLeaveAParameterUnusable)
     };
 
     std::string huge = text (presetText (param ("drive", "0.4")));
-    huge += std::string (static_cast<size_t> (maxXmlFileSize), ' ');
+    huge += std::string (presetXmlBounds.maxBytes, ' ');
 
     const std::vector<Case> cases {
         { "document type naming another file",
@@ -569,4 +587,153 @@ TEST (PresetFiles, UnreadableBanksImportNothing)
 
     // Lower-case bank root and older tag are read.
     EXPECT_EQ (importPresetBank (writeText (home.home.getChildFile ("old.rynb"), "<velmordeckshaverbank><VelmorDeckShaverPreset name=\"Old\"/></velmordeckshaverbank>")), 1);
+}
+
+TEST (PresetFiles, InputAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
+{
+    TemporaryHome home;
+    const auto drive = param ("drive", "0.4");
+
+    const XmlFrame presetFrame { (declaration + "<" + presetTag + " name=\"P\" category=\"User\" version=\"0.9.0\"><PARAMETERS>" + drive).toStdString(),
+                                 (juce::String ("</PARAMETERS></") + presetTag + ">").toStdString(),
+                                 3,
+                                 5 };
+
+    for (const auto& c : makeXmlBoundsCases (presetXmlBounds, presetFrame))
+    {
+        SCOPED_TRACE ("preset file: " + c.name);
+        const auto file = writeBytes (home.home.getChildFile ("bounds.rynp"), c.text);
+        PreparedProcessor prepared;
+        EXPECT_EQ (applyPresetFile (prepared.processor.getParameterState(), file), c.taken);
+
+        if (! c.taken)
+        {
+            prepared.expectUntouched();
+            continue;
+        }
+
+        EXPECT_FLOAT_EQ (plainValue (prepared.processor, ParameterIDs::drive), 0.4f);
+
+        // The sound saved as a preset file now loads again.
+        const auto saved = home.home.getChildFile ("saved.rynp");
+        ASSERT_TRUE (writePresetFile (createPresetTree (prepared.processor.getParameterState().copyState(), "Saved", "User"), saved));
+        VelmorDeckShaverAudioProcessor other;
+        EXPECT_TRUE (applyPresetFile (other.getParameterState(), saved));
+        EXPECT_EQ (allPlainValues (other), allPlainValues (prepared.processor));
+    }
+
+    // In a bank the filling lies beside one preset, which is written when the bank is taken.
+    const XmlFrame bankFrame { (juce::String ("<") + bankTag + "><" + presetTag + " name=\"P\"><PARAMETERS>" + drive + "</PARAMETERS></" + presetTag + ">").toStdString(),
+                               (juce::String ("</") + bankTag + ">").toStdString(),
+                               4,
+                               3 };
+
+    for (const auto& c : makeXmlBoundsCases (bankXmlBounds, bankFrame))
+    {
+        SCOPED_TRACE ("bank: " + c.name);
+        home.presetFolder().deleteRecursively();
+        const auto bank = writeBytes (home.home.getChildFile ("bounds.rynb"), c.text);
+        EXPECT_EQ (importPresetBank (bank), c.taken ? 1 : 0);
+        EXPECT_EQ (fileNames (listUserPresetFiles (getUserPresetFolder())), c.taken ? juce::StringArray ("P.rynp") : juce::StringArray());
+    }
+}
+
+TEST (PresetFiles, RealPresetsAndBanksAtTheBoundsAreTaken)
+{
+    TemporaryHome home;
+    VelmorDeckShaverAudioProcessor processor;
+    const auto programs = processor.getNumPrograms();
+
+    // Every factory program saved as a preset file loads again.
+    for (int i = 0; i < programs; ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto file = home.home.getChildFile ("program.rynp");
+        processor.loadFactoryPreset (i);
+        ASSERT_TRUE (writePresetFile (createPresetTree (processor.getParameterState().copyState(), "P", "User"), file));
+        const auto expected = allPlainValues (processor);
+
+        VelmorDeckShaverAudioProcessor loaded;
+        EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), file));
+        EXPECT_EQ (allPlainValues (loaded), expected);
+    }
+
+    // The factory bank as a bank file, and the most presets a bank may hold.
+    const auto bankOfPrograms = [&] (int count)
+    {
+        juce::String elements;
+
+        for (int i = 0; i < count; ++i)
+            elements << factoryPresetElement (processor, i % programs, "Preset " + juce::String (i));
+
+        return bankOf (elements);
+    };
+
+    const std::pair<int, int> banks[] { { programs, programs }, { maxBankPresets, maxBankPresets }, { maxBankPresets + 1, 0 } };
+
+    for (const auto& [presets, written] : banks)
+    {
+        SCOPED_TRACE (presets);
+        home.presetFolder().deleteRecursively();
+        EXPECT_EQ (importPresetBank (writeText (home.home.getChildFile ("bank.rynb"), bankOfPrograms (presets))), written);
+        EXPECT_EQ (listUserPresetFiles (getUserPresetFolder()).size(), written);
+    }
+
+    // A preset element that the preset reader would refuse as a file is not written.
+    home.presetFolder().deleteRecursively();
+    const auto crowded = "<" + juce::String (presetTag) + " name=\"Crowded\"><PARAMETERS>" + juce::String::repeatedString (param ("drive", "0.4"), presetXmlBounds.maxElements) + "</PARAMETERS></" + presetTag + ">";
+    EXPECT_EQ (importPresetBank (writeText (home.home.getChildFile ("bank.rynb"), bankOf (crowded + factoryPresetElement (processor, 3, "Kept")))), 1);
+    EXPECT_EQ (fileNames (listUserPresetFiles (getUserPresetFolder())), juce::StringArray ("Kept.rynp"));
+}
+
+TEST (PresetFiles, EntriesThatAreNotRegularFilesAreNeitherListedNorRead)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+    VelmorDeckShaverAudioProcessor source;
+    source.loadFactoryPreset (12);
+    const auto real = folder.getChildFile ("Real.rynp");
+    ASSERT_TRUE (writePresetFile (createPresetTree (source.getParameterState().copyState(), "Real", "User"), real));
+
+    const auto pipe = folder.getChildFile ("Pipe.rynp");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // A sparse file far beyond the cap, whose start is a good preset.
+    const auto sparse = folder.getChildFile ("Sparse.rynp");
+    ASSERT_TRUE (real.copyFileTo (sparse));
+    ASSERT_EQ (::truncate (sparse.getFullPathName().toRawUTF8(), 1 << 30), 0);
+
+    const auto link = [&folder] (const char* name, const juce::String& target)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_EQ (::symlink (target.toRawUTF8(), file.getFullPathName().toRawUTF8()), 0) << name;
+        return file;
+    };
+
+    const auto linkToReal = link ("Link.rynp", real.getFullPathName());
+    const auto linkToZero = link ("Zero.rynp", "/dev/zero");
+    const auto linkToPipe = link ("Link to pipe.rynp", pipe.getFullPathName());
+    link ("Dangling.rynp", folder.getChildFile ("gone").getFullPathName());
+
+    EXPECT_EQ (fileNames (listUserPresetFiles (folder)), juce::StringArray ({ "Link.rynp", "Real.rynp" }));
+
+    // Nothing of these is read, and nothing waits: a pipe without a writer
+    // would block an open for reading, a device would never end.
+    const juce::File entries[] { pipe, sparse, linkToZero, linkToPipe, juce::File ("/dev/zero"), juce::File ("/dev/null") };
+
+    for (const auto& entry : entries)
+    {
+        SCOPED_TRACE (entry.getFullPathName());
+        PreparedProcessor prepared;
+        EXPECT_FALSE (applyPresetFile (prepared.processor.getParameterState(), entry));
+        prepared.expectUntouched();
+        EXPECT_EQ (readGuardedXmlFile (entry, presetXmlBounds), nullptr);
+        EXPECT_EQ (importPresetBank (entry), 0);
+    }
+
+    // A link is followed to what it names.
+    PreparedProcessor throughLink;
+    EXPECT_TRUE (applyPresetFile (throughLink.processor.getParameterState(), linkToReal));
+    EXPECT_EQ (allPlainValues (throughLink.processor), allPlainValues (source));
+    EXPECT_EQ (fileNames (listUserPresetFiles (folder)), juce::StringArray ({ "Link.rynp", "Real.rynp" }));
 }

@@ -13,9 +13,9 @@ namespace vlm::test
 class TemporaryHome
 {
 public:
-    TemporaryHome()
-        : home (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("vsr-home", {}, false))
+    // In the given folder, the system's temporary folder by default.
+    explicit TemporaryHome (const juce::File& parent = juce::File::getSpecialLocation (juce::File::tempDirectory))
+        : home (parent.getNonexistentChildFile ("vsr-home", {}, false))
     {
         home.createDirectory();
         setHome (home.getFullPathName());

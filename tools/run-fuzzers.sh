@@ -6,6 +6,9 @@
 # process). New inputs collect in <build>/fuzz-corpus; an input that breaks a
 # target is written to <build>/fuzz-findings and the script fails.
 # VSR_FUZZ_SEED fixes libFuzzer's seed (CI uses 1); unset, every run differs.
+# An input that takes longer than 10 seconds fails the run: the slowest input
+# the readers take (a bank at their bounds) takes about 3 seconds in this
+# instrumented build on a loaded machine, everything else well under one.
 #
 #     tools/run-fuzzers.sh [seconds per target] [build folder]
 set -euo pipefail
@@ -28,7 +31,7 @@ mkdir -p "$build/fuzz-findings"
 start() # target
 {
     mkdir -p "$build/fuzz-corpus/$1"
-    "$build/tests/fuzz/$1" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 -seed="${VSR_FUZZ_SEED:-0}" \
+    "$build/tests/fuzz/$1" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 -seed="${VSR_FUZZ_SEED:-0}" \
         -artifact_prefix="$build/fuzz-findings/$1-" \
         "$build/fuzz-corpus/$1" "$root/tests/fuzz/corpus/$1" > "$build/fuzz-findings/$1.log" 2>&1 &
     running[$!]="$1"

@@ -7,6 +7,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstddef>
+#include <limits>
+
 namespace vlm::clap
 {
 struct PluginDefinition
@@ -20,6 +23,10 @@ struct PluginDefinition
     // setStateInformation cannot report a refusal, so without this every
     // chunk is reported to the host as loaded.
     bool (*restoreState) (juce::AudioProcessor& processor, const void* data, int sizeInBytes) = nullptr;
+
+    // The largest state the processor takes: a longer stream is refused
+    // after reading a little past this, before the processor sees any of it.
+    std::size_t maxStateSize = static_cast<std::size_t> (std::numeric_limits<int>::max());
 };
 
 // Defined once by the product module.

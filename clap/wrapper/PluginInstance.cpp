@@ -412,11 +412,15 @@ bool PluginInstance::loadState (const InputStream& stream)
     // everything read so far once per piece.
     juce::MemoryOutputStream collected;
     char chunk[4096];
+    const auto limit = juce::jmin (definition.maxStateSize, (std::size_t) std::numeric_limits<int>::max());
 
-    // The host may hand over fewer bytes than asked for; 0 ends the stream.
+    // The host may hand over fewer bytes than asked for; 0 ends the stream. A
+    // stream longer than the processor takes is refused as soon as it shows,
+    // so an endless one ends too.
     for (;;)
     {
-        const auto n = stream.read (&stream, chunk, sizeof (chunk));
+        const auto wanted = juce::jmin (sizeof (chunk), limit + 1 - collected.getDataSize());
+        const auto n = stream.read (&stream, chunk, wanted);
 
         if (n < 0)
             return false;
@@ -424,10 +428,13 @@ bool PluginInstance::loadState (const InputStream& stream)
         if (n == 0)
             break;
 
-        collected.write (chunk, (size_t) juce::jmin<std::int64_t> (n, (std::int64_t) sizeof (chunk)));
+        collected.write (chunk, (size_t) juce::jmin<std::int64_t> (n, (std::int64_t) wanted));
 
-        if (collected.getDataSize() > (size_t) std::numeric_limits<int>::max())
+        if (collected.getDataSize() > limit)
+        {
+            logMessage (logWarning, "State not loaded: longer than the plug-in takes");
             return false;
+        }
     }
 
     if (collected.getDataSize() == 0)

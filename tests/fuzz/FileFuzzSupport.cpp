@@ -4,9 +4,21 @@
 
 namespace vlm::fuzz
 {
+namespace
+{
+    // In memory where the system offers it: every preset written and synced
+    // to a disk would make the time an input takes the disk's, and the run's
+    // timeout for one input is meant for slow code.
+    juce::File scratchFolder()
+    {
+        const juce::File memory ("/dev/shm");
+        return memory.isDirectory() && memory.hasWriteAccess() ? memory : juce::File::getSpecialLocation (juce::File::tempDirectory);
+    }
+} // namespace
+
 const test::TemporaryHome& fuzzHome()
 {
-    static const test::TemporaryHome home;
+    static const test::TemporaryHome home (scratchFolder());
     return home;
 }
 
@@ -18,7 +30,7 @@ juce::File writeInputFile (const std::uint8_t* data, std::size_t size, const juc
         InputFolder() { require (folder.createDirectory().wasOk(), "no folder for the input"); }
         ~InputFolder() { folder.deleteRecursively(); }
 
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vsr-fuzz-input", {}, false);
+        const juce::File folder = scratchFolder().getNonexistentChildFile ("vsr-fuzz-input", {}, false);
     };
 
     static const InputFolder input;
