@@ -409,6 +409,67 @@ TEST_F (Vst3Host, ProcessesABlockWithoutLatency)
     plugin->releaseResources();
 }
 
+// A host that hands over longer blocks than it prepared for (twice and ten
+// times as long) hears the same as from blocks of the prepared size: the
+// module's VST3 client hands them on in slices of that size.
+TEST_F (Vst3Host, BlocksLongerThanPreparedSoundTheSameAsPreparedOnes)
+{
+    constexpr int preparedSize = 256;
+
+    for (const int multiple : { 2, 10 })
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << multiple << "x the prepared size");
+
+        juce::String error;
+        auto reference = formats.createPluginInstance (description, 44100.0, preparedSize, error);
+        auto oversized = formats.createPluginInstance (description, 44100.0, preparedSize, error);
+        ASSERT_NE (reference, nullptr) << error;
+        ASSERT_NE (oversized, nullptr) << error;
+        reference->prepareToPlay (44100.0, preparedSize);
+        oversized->prepareToPlay (44100.0, preparedSize);
+
+        juce::AudioBuffer<float> signal (2, preparedSize * multiple * 3);
+        juce::Random random (7);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                signal.setSample (channel, i, 0.7f * std::sin (0.023f * static_cast<float> (i * (channel + 1))) + 0.2f * (random.nextFloat() - 0.5f));
+
+        const auto runInBlocks = [&signal] (juce::AudioPluginInstance& instance, int blockSize)
+        {
+            juce::AudioBuffer<float> output (signal);
+            juce::MidiBuffer midi;
+
+            for (int start = 0; start < output.getNumSamples(); start += blockSize)
+            {
+                // A block of its own, so that anything written past its end lands outside it.
+                juce::AudioBuffer<float> block (2, blockSize);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    block.copyFrom (channel, 0, output, channel, start, blockSize);
+
+                instance.processBlock (block, midi);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    output.copyFrom (channel, start, block, channel, 0, blockSize);
+            }
+
+            return output;
+        };
+
+        const auto expected = runInBlocks (*reference, preparedSize);
+        const auto actual = runInBlocks (*oversized, preparedSize * multiple);
+        EXPECT_GT (expected.getMagnitude (0, expected.getNumSamples()), 0.0f);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < expected.getNumSamples(); ++i)
+                ASSERT_EQ (actual.getSample (channel, i), expected.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+
+        reference->releaseResources();
+        oversized->releaseResources();
+    }
+}
+
 // Editors need a display: without one this fails instead of passing quietly.
 TEST_F (Vst3Host, EditorOpensAtItsSizeAndClosesTwiceWhileAudioRuns)
 {
