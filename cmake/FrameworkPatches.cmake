@@ -16,6 +16,8 @@ function(vsr_patch_framework_modules)
     set(patch_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/framework-patches")
     file(GLOB patches CONFIGURE_DEPENDS "${patch_dir}/*.patch")
     list(SORT patches)
+    # A changed patch configures again, which makes a fresh copy.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patches})
 
     set(applied)
     set(modules)
