@@ -4,6 +4,7 @@
 #include "clap/ClapTestHost.h"
 #if ! defined(_WIN32)
 #include "clap/X11Parent.h"
+#include "x11/X11Inspector.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -786,6 +787,53 @@ TEST_P (ClapModuleGui, EmbedsTheEditorInAnX11WindowAndPaintsFromTheHostLoop)
     p->destroy();
     EXPECT_TRUE (p->timers.empty());
     EXPECT_TRUE (p->fds.empty());
+}
+
+// Every opening of the editor makes the plug-in's windows on its own X
+// connection; closing it must give back what they held there.
+TEST_F (ClapModule, EditorOpenedAndClosedRepeatedlyLeavesNoColormapsBehind)
+{
+    X11Parent parent;
+    vlm::testing::X11Inspector x11;
+    ASSERT_TRUE (parent.isOpen() && x11.isOpen()) << "the editor test needs an X display";
+
+    auto p = makePlugin();
+    const auto* gui = p->extension<PluginGui> (extGui);
+    ASSERT_NE (gui, nullptr);
+
+    Window window {};
+    window.api = windowApiX11;
+    window.x11 = parent.getWindow();
+    unsigned long pluginClient = 0;
+    std::vector<int> colormapsAfterClosing;
+
+    for (int cycle = 0; cycle < 6; ++cycle)
+    {
+        ASSERT_TRUE (gui->create (&p->get(), windowApiX11, false));
+        ASSERT_TRUE (gui->setParent (&p->get(), &window));
+        ASSERT_TRUE (gui->show (&p->get()));
+        p->runMainLoop (true, true, true);
+
+        if (pluginClient == 0)
+            pluginClient = x11.clientOfForeignChild (parent.getWindow());
+
+        ASSERT_NE (pluginClient, 0u) << "the plug-in's window was not found inside the host's";
+
+        EXPECT_TRUE (gui->hide (&p->get()));
+        gui->destroy (&p->get());
+        p->runMainLoop (true, true, true);
+        colormapsAfterClosing.push_back (x11.resourcesHeldBy (pluginClient, "COLORMAP"));
+    }
+
+    ASSERT_GE (colormapsAfterClosing.front(), 0) << "the X server does not report the plug-in's resources";
+    std::string listed;
+
+    for (auto held : colormapsAfterClosing)
+        listed += std::to_string (held) + " ";
+
+    EXPECT_EQ (colormapsAfterClosing.back(), colormapsAfterClosing.front()) << "colormaps after each closing: " << listed;
+
+    p->destroy();
 }
 
 INSTANTIATE_TEST_SUITE_P (HostLoops, ClapModuleGui, ::testing::Values (HostedPlugin::EventLoop::timersAndFds, HostedPlugin::EventLoop::none), [] (const auto& info)

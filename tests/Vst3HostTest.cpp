@@ -8,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_LINUX
+#include "x11/X11Inspector.h"
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <thread>
 
 namespace
@@ -404,6 +409,67 @@ TEST_F (Vst3Host, ProcessesABlockWithoutLatency)
     plugin->releaseResources();
 }
 
+// A host that hands over longer blocks than it prepared for (twice and ten
+// times as long) hears the same as from blocks of the prepared size: the
+// module's VST3 client hands them on in slices of that size.
+TEST_F (Vst3Host, BlocksLongerThanPreparedSoundTheSameAsPreparedOnes)
+{
+    constexpr int preparedSize = 256;
+
+    for (const int multiple : { 2, 10 })
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << multiple << "x the prepared size");
+
+        juce::String error;
+        auto reference = formats.createPluginInstance (description, 44100.0, preparedSize, error);
+        auto oversized = formats.createPluginInstance (description, 44100.0, preparedSize, error);
+        ASSERT_NE (reference, nullptr) << error;
+        ASSERT_NE (oversized, nullptr) << error;
+        reference->prepareToPlay (44100.0, preparedSize);
+        oversized->prepareToPlay (44100.0, preparedSize);
+
+        juce::AudioBuffer<float> signal (2, preparedSize * multiple * 3);
+        juce::Random random (7);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                signal.setSample (channel, i, 0.7f * std::sin (0.023f * static_cast<float> (i * (channel + 1))) + 0.2f * (random.nextFloat() - 0.5f));
+
+        const auto runInBlocks = [&signal] (juce::AudioPluginInstance& instance, int blockSize)
+        {
+            juce::AudioBuffer<float> output (signal);
+            juce::MidiBuffer midi;
+
+            for (int start = 0; start < output.getNumSamples(); start += blockSize)
+            {
+                // A block of its own, so that anything written past its end lands outside it.
+                juce::AudioBuffer<float> block (2, blockSize);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    block.copyFrom (channel, 0, output, channel, start, blockSize);
+
+                instance.processBlock (block, midi);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    output.copyFrom (channel, start, block, channel, 0, blockSize);
+            }
+
+            return output;
+        };
+
+        const auto expected = runInBlocks (*reference, preparedSize);
+        const auto actual = runInBlocks (*oversized, preparedSize * multiple);
+        EXPECT_GT (expected.getMagnitude (0, expected.getNumSamples()), 0.0f);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < expected.getNumSamples(); ++i)
+                ASSERT_EQ (actual.getSample (channel, i), expected.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+
+        reference->releaseResources();
+        oversized->releaseResources();
+    }
+}
+
 // Editors need a display: without one this fails instead of passing quietly.
 TEST_F (Vst3Host, EditorOpensAtItsSizeAndClosesTwiceWhileAudioRuns)
 {
@@ -444,3 +510,145 @@ TEST_F (Vst3Host, EditorOpensAtItsSizeAndClosesTwiceWhileAudioRuns)
 
     plugin->releaseResources();
 }
+
+#if JUCE_LINUX
+namespace
+{
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance, juce::Point<int> position)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (position);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    return editor;
+}
+
+// The host's X window for an editor, which holds the plug-in's own window.
+unsigned long windowOf (const juce::Component& editor)
+{
+    auto* peer = editor.getPeer();
+    return peer == nullptr ? 0 : static_cast<unsigned long> (reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle()));
+}
+
+// How many different pictures the window shows while the host's loop runs:
+// with a moving signal, the editor's meters change on every tick of its
+// 50 ms timer. Stops once `wanted` were seen, or after 5 seconds.
+size_t picturesShown (const vlm::testing::X11Inspector& x11, unsigned long window, size_t wanted)
+{
+    std::set<std::uint64_t> pictures;
+
+    for (int sample = 0; sample < 50 && pictures.size() < wanted; ++sample)
+    {
+        pumpMessages (100);
+
+        if (const auto picture = x11.pictureOf (window))
+            pictures.insert (picture);
+    }
+
+    return pictures.size();
+}
+
+std::string listed (const std::vector<int>& values)
+{
+    std::string text;
+
+    for (auto value : values)
+        text += (text.empty() ? "" : ", ") + std::to_string (value);
+
+    return text;
+}
+
+class Vst3HostTwoEditors : public Vst3Host, public ::testing::WithParamInterface<bool>
+{
+};
+} // namespace
+
+// Two instances of the module with their editors open in one host, audio
+// running in both; closing one editor (the first opened, or the second) must
+// leave the other one painting. All editors share the host's run loop, which
+// is where the module's X connection and message queue are served from.
+TEST_P (Vst3HostTwoEditors, ClosingOneEditorLeavesTheOtherRepainting)
+{
+    vlm::testing::X11Inspector x11;
+    ASSERT_TRUE (x11.isOpen()) << "the editor test needs an X display (DISPLAY is not set or cannot be opened)";
+
+    juce::String error;
+    auto second = formats.createPluginInstance (description, 44100.0, 512, error);
+    ASSERT_NE (second, nullptr) << error;
+
+    plugin->prepareToPlay (44100.0, 256);
+    second->prepareToPlay (44100.0, 256);
+
+    {
+        AudioThread audioFirst (*plugin), audioSecond (*second);
+        std::unique_ptr<juce::AudioProcessorEditor> editors[] { openEditor (*plugin, { 0, 0 }), openEditor (*second, { 400, 300 }) };
+        ASSERT_NE (editors[0], nullptr);
+        ASSERT_NE (editors[1], nullptr);
+        pumpMessages (300);
+
+        for (auto& editor : editors)
+            x11.keepContents (windowOf (*editor));
+
+        const auto closed = GetParam() ? 0 : 1;
+        auto& remaining = editors[1 - closed];
+
+        // The pictures can be told apart while both are open.
+        ASSERT_GE (picturesShown (x11, windowOf (*remaining), 4), 4u) << "the editor did not repaint with both open";
+
+        editors[closed].reset();
+        EXPECT_GE (picturesShown (x11, windowOf (*remaining), 4), 4u) << "the editor left open stopped repainting";
+
+        remaining.reset();
+        pumpMessages (100);
+    }
+
+    second->releaseResources();
+    plugin->releaseResources();
+    second.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P (CloseOrder, Vst3HostTwoEditors, ::testing::Bool(), [] (const auto& info)
+                          { return info.param ? "FirstOpenedClosed" : "SecondOpenedClosed"; });
+
+// Every opening of the editor makes the plug-in's windows on its own X
+// connection; closing it must give back what they held there.
+TEST_F (Vst3Host, EditorOpenedAndClosedRepeatedlyLeavesNoColormapsBehind)
+{
+    vlm::testing::X11Inspector x11;
+    ASSERT_TRUE (x11.isOpen()) << "the editor test needs an X display (DISPLAY is not set or cannot be opened)";
+
+    plugin->prepareToPlay (44100.0, 256);
+
+    {
+        AudioThread audio (*plugin);
+        unsigned long pluginClient = 0;
+        std::vector<int> colormapsAfterClosing;
+
+        for (int cycle = 0; cycle < 6; ++cycle)
+        {
+            auto editor = openEditor (*plugin, { 0, 0 });
+            ASSERT_NE (editor, nullptr);
+            pumpMessages (200);
+
+            if (pluginClient == 0)
+                pluginClient = x11.clientOfForeignChild (windowOf (*editor));
+
+            ASSERT_NE (pluginClient, 0u) << "the plug-in's window was not found inside the host's";
+
+            editor.reset();
+            pumpMessages (100);
+            colormapsAfterClosing.push_back (x11.resourcesHeldBy (pluginClient, "COLORMAP"));
+        }
+
+        ASSERT_GE (colormapsAfterClosing.front(), 0) << "the X server does not report the plug-in's resources";
+        EXPECT_EQ (colormapsAfterClosing.back(), colormapsAfterClosing.front()) << "colormaps after each closing: " << listed (colormapsAfterClosing);
+    }
+
+    plugin->releaseResources();
+}
+#endif
