@@ -1,7 +1,5 @@
 #include "editor/PresetXmlText.h"
 
-#include "engine/XmlBounds.h"
-
 #include <cstdint>
 
 namespace vlm::ui
@@ -50,21 +48,14 @@ namespace
         out += hex.size() + 1 < decimal.size() ? "&#x" + hex + ";" : "&#" + decimal + ";";
     }
 
-    struct Value
-    {
-        std::string text;
-        int entities = 0;
-    };
-
     // A value between the given quotes. Each entity written stands for a
-    // character that any text the reader took had to write as an entity too:
-    // '&' (every '&' in such text starts one), the quote around the value, a
-    // character that is not a Unicode scalar value (such text is well-formed
-    // UTF-8), and '<' in front of '?' (the reader refuses "<?" inside the
-    // root). A '<' elsewhere is escaped only when asked.
-    Value escapeValue (const juce::String& value, char quote, bool escapeEveryLessThan)
+    // character that any XML text the value came from had to write as an
+    // entity too: '&' and '<' (XML allows neither raw in a value), the quote
+    // around the value, and a character that is not a Unicode scalar value
+    // (such text is well-formed UTF-8).
+    std::string escapeValue (const juce::String& value, char quote)
     {
-        Value escaped;
+        std::string escaped;
         const auto* bytes = value.toRawUTF8();
         const auto* end = bytes + value.getNumBytesAsUTF8();
         juce::CharPointer_UTF8 p (bytes);
@@ -78,27 +69,24 @@ namespace
 
             if (c == '&')
             {
-                escaped.text += "&amp;";
+                escaped += "&amp;";
             }
             else if (c == static_cast<std::uint32_t> (quote))
             {
-                escaped.text += quote == '"' ? "&#34;" : "&#39;";
+                escaped += quote == '"' ? "&#34;" : "&#39;";
             }
-            else if (c == '<' && (escapeEveryLessThan || (p.getAddress() < end && *p == '?')))
+            else if (c == '<')
             {
-                escaped.text += "&lt;";
+                escaped += "&lt;";
             }
             else if (! isScalarValue (c))
             {
-                appendNumericEntity (escaped.text, c);
+                appendNumericEntity (escaped, c);
             }
             else
             {
-                appendUtf8 (escaped.text, c);
-                continue;
+                appendUtf8 (escaped, c);
             }
-
-            ++escaped.entities;
         }
 
         return escaped;
@@ -121,18 +109,10 @@ namespace
         return doubles <= singles ? '"' : '\'';
     }
 
-    std::string attributeText (const juce::String& name, const juce::String& value, PresetTextForm form)
+    std::string attributeText (const juce::String& name, const juce::String& value)
     {
         const auto quote = quoteFor (value);
-        auto escaped = escapeValue (value, quote, form == PresetTextForm::laidOut);
-
-        // An escaped '<' is only for other tools' sake; it never takes a value
-        // past what the reader takes.
-        if (form == PresetTextForm::laidOut
-            && (static_cast<int> (escaped.text.size()) > presetXmlBounds.maxValueLength || escaped.entities > presetXmlBounds.maxEntitiesPerValue))
-            escaped = escapeValue (value, quote, false);
-
-        return name.toStdString() + "=" + quote + escaped.text + quote;
+        return name.toStdString() + "=" + quote + escapeValue (value, quote) + quote;
     }
 
     bool hasChildElements (const juce::XmlElement& element)
@@ -162,7 +142,7 @@ namespace
                 lineLength = 0;
             }
 
-            const auto attribute = " " + attributeText (element.getAttributeName (i), element.getAttributeValue (i), PresetTextForm::laidOut);
+            const auto attribute = " " + attributeText (element.getAttributeName (i), element.getAttributeValue (i));
             out += attribute;
             lineLength += static_cast<int> (attribute.size());
         }
@@ -191,12 +171,11 @@ namespace
 
     void writeCompact (std::string& out, const juce::XmlElement& element)
     {
-        out += "<" + element.getTagName().toStdString();
+        const auto tag = element.getTagName().toStdString();
+        out += "<" + tag;
 
-        // A name must not run into the tag's name; after a closing quote the
-        // reader needs no space.
         for (int i = 0; i < element.getNumAttributes(); ++i)
-            out += (i == 0 ? " " : "") + attributeText (element.getAttributeName (i), element.getAttributeValue (i), PresetTextForm::compact);
+            out += " " + attributeText (element.getAttributeName (i), element.getAttributeValue (i));
 
         if (! hasChildElements (element))
         {
@@ -210,7 +189,7 @@ namespace
             if (! child->isTextElement())
                 writeCompact (out, *child);
 
-        out += "</>";
+        out += "</" + tag + ">";
     }
 } // namespace
 

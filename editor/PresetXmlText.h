@@ -18,25 +18,23 @@ enum class PresetTextForm
     // compact form writes it.
     oneLine,
 
-    // The element alone on one line, with only what the framework's reader
-    // needs: no space between attributes after a closing quote, closing tags
-    // without their names, and '<' in values escaped only in front of '?'.
-    // No reader's count (bytes, elements, attributes, nesting, bytes and
-    // entities of a value) comes out larger than in any text the reader
-    // could have taken the element from.
+    // The element alone on one line, one space before each attribute and no
+    // declaration. No reader's count (bytes, elements, attributes, nesting,
+    // bytes and entities of a value) comes out larger than in any XML text
+    // the element could have been read from.
     compact
 };
 
-// The element as preset file text (UTF-8). Values keep every character as it
-// is (line ends and control characters too, which the framework's reader
-// keeps as they are) except these, which become entities: '&'; the quote
-// around the value, whichever of the two occurs less often in it; '<' in
-// front of '?', and laid out every other '<' as long as the value stays
-// within the preset reader's bounds; characters that are not Unicode scalar
-// values, as numeric references. Apart from those other '<', each entity
-// stands for one that any text the reader took the value from had to hold as
-// well, and is no longer than it, so the reader takes again whatever value it
-// took. For names and numbers in plain ASCII the laid-out form is byte for
+// The element as preset file text (UTF-8), always well-formed XML. Values
+// keep every character as it is (line ends and control characters too, which
+// the framework's reader keeps as they are) except these, which become
+// entities: '&', '<', the quote around the value, whichever of the two occurs
+// less often in it, and characters that are not Unicode scalar values, as
+// numeric references. Each entity stands for one that any XML text the value
+// was read from had to hold as well, and is no longer than it, so the reader
+// takes again whatever value it took from XML. (The framework's reader also
+// takes a raw '<' in a value, which is not XML; such a value can come out
+// longer.) For names and numbers in plain ASCII the laid-out form is byte for
 // byte what juce::XmlElement::writeTo writes with a default TextFormat.
 // Text content is not written: a preset holds none, and a value tree drops it.
 std::string writePresetXmlText (const juce::XmlElement& element, PresetTextForm form);

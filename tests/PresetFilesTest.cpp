@@ -738,17 +738,20 @@ TEST (PresetFiles, WhatTheReaderTookIsSavedAsAPresetItTakesAgain)
         const auto name = original->getStringAttribute ("name");
         const auto category = original->getStringAttribute ("category");
 
-        // Saved over the file it came from, as the header saves a selected preset.
-        ASSERT_TRUE (writePresetFile (createPresetTree (loaded.processor.getParameterState().copyState(), name, category), file));
+        // Saved over the file it came from, as the header saves a selected
+        // preset. What only the framework's lenient reader took may be refused
+        // as XML written out; the preset then stays as it was.
+        const auto saved = writePresetFile (createPresetTree (loaded.processor.getParameterState().copyState(), name, category), file);
+        ASSERT_TRUE (saved || ! c.xml);
 
         VelmorDeckShaverAudioProcessor again;
         EXPECT_TRUE (applyPresetFile (again.getParameterState(), file));
         EXPECT_EQ (allPlainValues (again), expected);
 
-        const auto saved = readGuardedXmlFile (file, presetXmlBounds);
-        ASSERT_NE (saved, nullptr);
-        EXPECT_TRUE (saved->getStringAttribute ("name") == name);
-        EXPECT_TRUE (saved->getStringAttribute ("category") == category);
+        const auto reread = readGuardedXmlFile (file, presetXmlBounds);
+        ASSERT_NE (reread, nullptr);
+        EXPECT_TRUE (reread->getStringAttribute ("name") == name);
+        EXPECT_TRUE (reread->getStringAttribute ("category") == category);
     }
 }
 
@@ -767,10 +770,17 @@ TEST (PresetFiles, EveryBankPresetThePresetReaderTakesIsImportedAsAFileItTakes)
         const auto expected = allPlainValues (processor);
         const auto bank = writeBytes (home.home.getChildFile ("Row.rynb"), bankOf (element).toStdString());
 
-        ASSERT_EQ (importPresetBank (bank), c.taken ? 1 : 0);
+        const auto written = importPresetBank (bank);
 
-        if (! c.taken)
+        // What only the framework's lenient reader took may be skipped, never written unreadable.
+        if (! c.taken || (! c.xml && written == 0))
+        {
+            EXPECT_EQ (written, 0);
+            EXPECT_FALSE (home.presetFolder().getChildFile ("Row.rynp").exists());
             continue;
+        }
+
+        ASSERT_EQ (written, 1);
 
         const auto read = readGuardedXmlFile (bank, bankXmlBounds);
         ASSERT_NE (read, nullptr);
@@ -780,11 +790,11 @@ TEST (PresetFiles, EveryBankPresetThePresetReaderTakesIsImportedAsAFileItTakes)
         EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), file));
         EXPECT_EQ (allPlainValues (loaded), expected);
 
-        const auto written = readGuardedXmlFile (file, presetXmlBounds);
-        ASSERT_NE (written, nullptr);
+        const auto reread = readGuardedXmlFile (file, presetXmlBounds);
+        ASSERT_NE (reread, nullptr);
 
         for (const auto* attribute : { "name", "category", "version", "description" })
-            EXPECT_TRUE (written->getStringAttribute (attribute) == read->getFirstChildElement()->getStringAttribute (attribute)) << attribute;
+            EXPECT_TRUE (reread->getStringAttribute (attribute) == read->getFirstChildElement()->getStringAttribute (attribute)) << attribute;
     }
 }
 
@@ -855,12 +865,11 @@ TEST (PresetFiles, BankPresetsTooLargeWhenLaidOutAreWrittenOnOneLine)
 
     deep += std::string ("</") + presetTag + ">";
 
-    // Attributes without space between them and closing tags without names,
-    // both of which the framework's reader takes, filling the bound exactly.
-    const auto tight = [] (size_t size)
+    // As tightly as XML allows, filling the bound exactly.
+    const auto tight = [&drive] (size_t size)
     {
-        auto text = std::string ("<") + presetTag + " name=\"Tight\"><PARAMETERS><PARAM id=\"drive\"value=\"0.4\"/></>";
-        const std::string end = "</>";
+        auto text = std::string ("<") + presetTag + " name=\"Tight\">" + drive;
+        const std::string end = std::string ("</") + presetTag + ">";
         const std::string pad = "<p v=\"\"/>";
 
         while (text.size() + end.size() < size)
@@ -921,12 +930,12 @@ TEST (PresetFiles, BankPresetsTooLargeWhenLaidOutAreWrittenOnOneLine)
     EXPECT_EQ (content.toString().toStdString(), atTheBound);
 }
 
-// A value tree would turn this attribute into 3,500 bytes of binary data and
-// write it back as a value longer than the reader takes.
+// A value tree would decode this attribute into binary data and write it
+// back newly encoded.
 TEST (PresetFiles, ImportKeepsEveryValuesTextAsItStands)
 {
     TemporaryHome home;
-    const auto element = std::string ("<") + presetTag + " name=\"Binary\" base64:blob=\"3500.\" name=\"Second\"><PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/></PARAMETERS>text</" + presetTag + ">";
+    const auto element = std::string ("<") + presetTag + " name=\"Binary\" base64:blob=\"3.AAAA\" name=\"Second\"><PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/></PARAMETERS>text</" + presetTag + ">";
     ASSERT_EQ (importPresetBank (writeBytes (home.home.getChildFile ("Binary.rynb"), bankOf (element).toStdString())), 1);
 
     const auto file = home.presetFolder().getChildFile ("Binary.rynp");
@@ -935,7 +944,7 @@ TEST (PresetFiles, ImportKeepsEveryValuesTextAsItStands)
 
     // As a value tree holds it: an attribute named twice in its first place
     // with its last value, and no text.
-    EXPECT_EQ (content.toString().toStdString(), declaration.toStdString() + "<" + presetTag + " name=\"Second\" base64:blob=\"3500.\">\r\n  <PARAMETERS>\r\n    <PARAM id=\"drive\" value=\"0.4\"/>\r\n  </PARAMETERS>\r\n</" + presetTag + ">\r\n");
+    EXPECT_EQ (content.toString().toStdString(), declaration.toStdString() + "<" + presetTag + " name=\"Second\" base64:blob=\"3.AAAA\">\r\n  <PARAMETERS>\r\n    <PARAM id=\"drive\" value=\"0.4\"/>\r\n  </PARAMETERS>\r\n</" + presetTag + ">\r\n");
 
     VelmorDeckShaverAudioProcessor loaded;
     EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), file));

@@ -4,8 +4,9 @@
 // the guarded reader's bounds for one value (its bytes, its entities): raw and
 // escaped, ASCII specials, characters of two, three and four bytes, quotes,
 // line ends and characters that are not Unicode scalar values. Whatever the
-// reader takes of these, the plug-in must write out again as something the
-// reader takes.
+// reader takes of these as XML, the plug-in must write out again as something
+// the reader takes; what it takes only leniently (a raw '<' in a value) it
+// writes only in a form it takes again, or not at all.
 
 #include "engine/XmlBounds.h"
 
@@ -20,6 +21,7 @@ struct PresetValueCase
     std::string text; // between the quotes, as in the file
     bool taken;
     char quote = '"';
+    bool xml = true; // false: only the framework's lenient reader takes it (a raw '<' in a value)
 };
 
 inline std::string repeated (const std::string& piece, int times)
@@ -61,10 +63,10 @@ inline std::vector<PresetValueCase> makePresetValueCases()
         { "double quotes raw between single ones", std::string ((size_t) length, '"'), true, '\'' },
         { "single quotes raw and double ones as entities", std::string ((size_t) (length - 6 * entities), '\'') + repeated ("&quot;", entities), true },
         { "all five ASCII specials as entities", repeated ("&amp;&lt;&gt;&quot;&apos;", entities / 5), true },
-        { "less-than signs raw at the length bound", std::string ((size_t) length, '<'), true },
-        { "less-than and greater-than signs raw", repeated ("<>", length / 2), true },
+        { "less-than signs raw at the length bound", std::string ((size_t) length, '<'), true, '"', false },
+        { "less-than and greater-than signs raw", repeated ("<>", length / 2), true, '"', false },
         { "less-than as an entity before a question mark", repeated ("&lt;?", entities), true },
-        { "question mark as an entity after a less-than", repeated ("<&#63;", entities), true },
+        { "question mark as an entity after a less-than", repeated ("<&#63;", entities), true, '"', false },
         { "line ends and tabs raw", repeated ("\r\n\t", length / 3), true },
         { "line ends as entities", repeated ("&#13;&#10;", entities / 2), true },
         { "control characters raw", repeated ("\x01\x1f\x7f", length / 3), true },
