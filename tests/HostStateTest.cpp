@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 
 using namespace vlm;
@@ -461,10 +462,13 @@ std::vector<ValueCase> makeValueCases (VelmorDeckShaverAudioProcessor& processor
     std::vector<ValueCase> cases;
     auto& state = processor.getParameterState();
 
-    auto add = [&cases] (const char* id, float value)
+    std::set<std::pair<juce::String, juce::String>> seen;
+
+    auto add = [&cases, &seen] (const char* id, float value)
     {
-        cases.push_back ({ id, exactText (static_cast<double> (value)) });
-        cases.push_back ({ id, shortText (value) });
+        for (const auto& text : { exactText (static_cast<double> (value)), shortText (value) })
+            if (seen.insert ({ id, text }).second)
+                cases.push_back ({ id, text });
     };
 
     for (const auto* id : ParameterIDs::all)
@@ -537,5 +541,55 @@ TEST (HostState, RestoredAndLoadedValuesSaveAsTheParametersHoldThem)
         ASSERT_TRUE (presetFile.getFile().replaceWithText (header + "<VelmorShaverRynPreset><PARAMETERS>" + children + "</PARAMETERS></VelmorShaverRynPreset>"));
         ASSERT_TRUE (vlm::ui::applyPresetFile (loaded.getParameterState(), presetFile.getFile()));
         EXPECT_EQ (saveState (loaded), saved);
+    }
+}
+
+// The framework decodes an attribute named "base64:..." into a block of the
+// size its text names, allocated before anything is decoded: a chunk of a few
+// bytes could make the host's call throw ("-1.") or stall on gigabytes.
+TEST (HostState, BinaryAttributesAreTakenOnlyWhenTheyHoldWhatTheyClaim)
+{
+    struct Case
+    {
+        const char* value;
+        bool taken;
+    };
+
+    const Case cases[] {
+        { "3.AAAA", true },
+        { "0.", true },
+        { "AAAA", true }, // no size: it stays text
+        { "-1.", false },
+        { "2000000000.", false },
+        { "4.AAAA", false },
+        { "1e9.AAAA", false },
+        { " 3.AAAA", false },
+        { "-1&#46;", false },
+        { "&#45;1.", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+
+        for (const auto& children : { "<PARAM id=\"drive\" value=\"0.4\" base64:x=\"" + juce::String (c.value) + "\"/>",
+                                      "<PARAM id=\"drive\" value=\"0.4\"/><Other base64:value=\"" + juce::String (c.value) + "\"/>" })
+        {
+            VelmorDeckShaverAudioProcessor processor;
+            processor.setCurrentProgram (5);
+            const auto before = allPlainValues (processor);
+
+            const auto chunk = paramsChunk (children);
+            EXPECT_EQ (processor.restoreState (chunk.getData(), static_cast<int> (chunk.getSize())), c.taken);
+
+            if (c.taken)
+            {
+                EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::drive), 0.4f);
+                continue;
+            }
+
+            EXPECT_EQ (allPlainValues (processor), before);
+            EXPECT_EQ (processor.getCurrentProgram(), 5);
+        }
     }
 }
