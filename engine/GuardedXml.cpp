@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #if ! JUCE_WINDOWS
 #include <cerrno>
@@ -351,7 +352,9 @@ namespace
                 if (++attributesHere > bounds.maxAttributesPerElement || ++attributes > bounds.maxAttributes)
                     return Tag::refused;
 
+                const auto* nameStart = text;
                 skipIdentifier();
+                const auto isBinary = startsWithAt (nameStart, "base64:");
                 skipSpaceAndComments();
 
                 if (text >= end)
@@ -383,9 +386,36 @@ namespace
                 if (text - valueStart > bounds.maxValueLength || entities > bounds.maxEntitiesPerValue)
                     return Tag::refused;
 
+                if (isBinary && ! isPlainBinaryValue (valueStart, text))
+                    return Tag::refused;
+
                 if (text < end)
                     ++text;
             }
+        }
+
+        // A value tree made from the element decodes an attribute named
+        // "base64:..." into a block of the size its value names before the dot,
+        // allocated at once: "-1." would throw out of the host's call, and a
+        // large number stalls it. Only a size that the characters after the dot
+        // can hold is taken (four characters hold three bytes), written out
+        // plainly: an entity could hide the dot or a sign from this scan.
+        static bool isPlainBinaryValue (const char* value, const char* valueEnd)
+        {
+            if (std::find (value, valueEnd, '&') != valueEnd)
+                return false;
+
+            const auto* dot = std::find (value, valueEnd, '.');
+
+            if (dot == valueEnd)
+                return true; // without a dot it stays text
+
+            if (dot == value || dot - value > 9 || ! std::all_of (value, dot, [] (char c)
+                                                                  { return c >= '0' && c <= '9'; }))
+                return false;
+
+            const auto size = std::stol (std::string (value, dot));
+            return size <= (valueEnd - dot - 1) * 3 / 4;
         }
 
         void skipIdentifier()

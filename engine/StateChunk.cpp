@@ -1,5 +1,7 @@
 #include "engine/StateChunk.h"
 
+#include "engine/ParameterIDs.h"
+
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -124,11 +126,14 @@ juce::ValueTree makeParameterStateTree (const juce::XmlElement& element, juce::A
 
     // The parameter state binds each parameter to the last entry naming it and
     // keeps everything else of the tree, writing it into every later save,
-    // where escaping and the entries it adds for missing parameters could make
-    // it larger than the reader takes. So it gets the plug-in's own form: for
-    // each parameter the input names, one entry with its identifier and its
-    // value (the first "value", as a value tree reads it), in the order of the
-    // entries that count.
+    // where escaping could make it larger than the reader takes. So it gets the
+    // plug-in's own form: for each parameter the input names, one entry with
+    // its identifier and its value (the first "value", as a value tree reads
+    // it), in the order of the entries that count; then one with the default
+    // for each parameter it does not name or gives no value, which is what the
+    // parameter state would set. Left to the framework, such an entry stays
+    // without a value whenever the parameter already held its default, so the
+    // next save would depend on what came before.
     std::unordered_map<juce::RangedAudioParameter*, int> lastEntry;
 
     for (int i = 0; i < input.getNumChildren(); ++i)
@@ -136,6 +141,23 @@ juce::ValueTree makeParameterStateTree (const juce::XmlElement& element, juce::A
             lastEntry[parameter] = i;
 
     juce::ValueTree tree (parameterStateType);
+
+    auto addEntry = [&tree] (const juce::RangedAudioParameter& parameter, float value)
+    {
+        // The entry holds the parameter's own float, not the text's nearest
+        // double: the framework writes the entry back as it holds it, and its
+        // MinGW build parses the last digit loosely, so a state would change
+        // its text at every restore there.
+        juce::ValueTree entry (entryType);
+        entry.setProperty (idProperty, parameter.paramID, nullptr);
+        entry.setProperty (valueProperty, static_cast<double> (value), nullptr);
+        tree.appendChild (entry, nullptr);
+    };
+
+    auto defaultOf = [] (const juce::RangedAudioParameter& parameter)
+    {
+        return parameter.convertFrom0to1 (parameter.getDefaultValue());
+    };
 
     for (int i = 0; i < input.getNumChildren(); ++i)
     {
@@ -145,17 +167,13 @@ juce::ValueTree makeParameterStateTree (const juce::XmlElement& element, juce::A
         if (parameter == nullptr || lastEntry[parameter] != i)
             continue;
 
-        juce::ValueTree entry (entryType);
-        entry.setProperty (idProperty, parameter->paramID, nullptr);
-
-        if (child.hasProperty (valueProperty))
-        {
-            const auto plain = readPlainValue (child.getProperty (valueProperty));
-            entry.setProperty (valueProperty, plain.has_value() ? *plain : static_cast<double> (parameter->convertFrom0to1 (parameter->getDefaultValue())), nullptr);
-        }
-
-        tree.appendChild (entry, nullptr);
+        const auto plain = readPlainValue (child.getProperty (valueProperty));
+        addEntry (*parameter, plain.has_value() ? static_cast<float> (*plain) : defaultOf (*parameter));
     }
+
+    for (const auto* id : ParameterIDs::all)
+        if (auto* parameter = state.getParameter (id); parameter != nullptr && lastEntry.count (parameter) == 0)
+            addEntry (*parameter, defaultOf (*parameter));
 
     return tree;
 }

@@ -37,8 +37,10 @@ void sanitiseParameterValues (juce::ValueTree& tree, juce::AudioProcessorValueTr
 // The tree that replaceState can take from an element holding a parameter
 // state (a host chunk's root, a preset file's "PARAMETERS" child), whatever
 // the letter case of its tag: in the form the plug-in writes, typed as the
-// state's own tree and holding one "PARAM" entry (identifier and sanitised
-// value) for each parameter the element names, so that later saves and preset
-// files agree and never outgrow what the reader takes.
+// state's own tree and holding one "PARAM" entry for every parameter: its
+// identifier and its sanitised value from the element, exactly as the
+// parameter holds it, or its default where the element gives none. Later saves
+// and preset files then agree, write the same text on every platform and
+// never outgrow what the reader takes.
 juce::ValueTree makeParameterStateTree (const juce::XmlElement& element, juce::AudioProcessorValueTreeState& state);
 } // namespace vlm

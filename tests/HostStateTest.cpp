@@ -1,12 +1,15 @@
 #include "ProcessorTestSupport.h"
 #include "XmlBoundsCases.h"
 
+#include "editor/PresetFiles.h"
 #include "engine/ParameterLayout.h"
 #include "engine/StateChunk.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 
 using namespace vlm;
@@ -423,5 +426,170 @@ TEST (HostState, EveryFactoryProgramsStateIsTaken)
         VelmorDeckShaverAudioProcessor restored;
         EXPECT_TRUE (restored.restoreState (chunk.getData(), static_cast<int> (chunk.getSize())));
         EXPECT_EQ (allPlainValues (restored), allPlainValues (source));
+    }
+}
+
+namespace
+{
+// A value as a text of 17 significant digits, as exact as a double can be
+// written, or as the shortest text that names the value's float, as people
+// write values by hand.
+juce::String exactText (double value)
+{
+    char text[40];
+    std::snprintf (text, sizeof (text), "%.17g", value);
+    return text;
+}
+
+juce::String shortText (float value)
+{
+    char text[40];
+    std::snprintf (text, sizeof (text), "%.9g", static_cast<double> (value));
+    return text;
+}
+
+struct ValueCase
+{
+    const char* id;
+    juce::String text;
+};
+
+// For each parameter its extremes, its default and the float steps around
+// them, and every value the factory programs give it; each at 17 significant
+// digits and in its short form.
+std::vector<ValueCase> makeValueCases (VelmorDeckShaverAudioProcessor& processor)
+{
+    std::vector<ValueCase> cases;
+    auto& state = processor.getParameterState();
+
+    std::set<std::pair<juce::String, juce::String>> seen;
+
+    auto add = [&cases, &seen] (const char* id, float value)
+    {
+        for (const auto& text : { exactText (static_cast<double> (value)), shortText (value) })
+            if (seen.insert ({ id, text }).second)
+                cases.push_back ({ id, text });
+    };
+
+    for (const auto* id : ParameterIDs::all)
+    {
+        const auto& range = state.getParameter (id)->getNormalisableRange();
+
+        for (const auto value : { range.start, range.end, layoutDefault (processor, id) })
+        {
+            add (id, value);
+            add (id, std::nextafter (value, range.start - 1.0f));
+            add (id, std::nextafter (value, range.end + 1.0f));
+        }
+    }
+
+    for (const auto& preset : processor.getFactoryPresets())
+        for (const auto& value : preset.values)
+            add (value.parameterID, value.value);
+
+    return cases;
+}
+
+// What the parameter holds, in the text the framework writes for it.
+juce::String heldText (VelmorDeckShaverAudioProcessor& processor, const char* id)
+{
+    return juce::var (static_cast<double> (plainValue (processor, id))).toString();
+}
+
+// Every entry of a saved chunk holds exactly what its parameter holds.
+void expectStateHoldsTheParameters (VelmorDeckShaverAudioProcessor& processor, const juce::MemoryBlock& saved)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getNumChildElements(), static_cast<int> (std::size (ParameterIDs::all)));
+
+    for (auto* child : xml->getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id");
+        EXPECT_EQ (child->getStringAttribute ("value"), heldText (processor, id.toRawUTF8())) << id;
+    }
+}
+} // namespace
+
+// A state or preset holds values as text, which the framework parses to a
+// double; the parameter holds a float. The restored state must hold the
+// parameter's own value, or saving again changes the text (by hand-written
+// texts everywhere, and by every text on Windows, whose framework build parses
+// the last digit loosely) and hosts that compare states see a changed project.
+TEST (HostState, RestoredAndLoadedValuesSaveAsTheParametersHoldThem)
+{
+    VelmorDeckShaverAudioProcessor restored, reopened, loaded;
+    const juce::TemporaryFile presetFile (".rynp");
+
+    for (const auto& c : makeValueCases (restored))
+    {
+        SCOPED_TRACE (juce::String (c.id) + " = " + c.text);
+        const auto children = param (c.id, c.text);
+
+        restoreState (restored, paramsChunk (children));
+        const auto saved = saveState (restored);
+        expectStateHoldsTheParameters (restored, saved);
+
+        // Restoring what was saved, into another instance or the same one, gives the same bytes.
+        restoreState (reopened, saved);
+        EXPECT_EQ (saveState (reopened), saved);
+        restoreState (restored, saved);
+        restored.setCurrentProgram (9);
+        restoreState (restored, saved);
+        EXPECT_EQ (saveState (restored), saved);
+
+        ASSERT_TRUE (presetFile.getFile().replaceWithText (header + "<VelmorShaverRynPreset><PARAMETERS>" + children + "</PARAMETERS></VelmorShaverRynPreset>"));
+        ASSERT_TRUE (vlm::ui::applyPresetFile (loaded.getParameterState(), presetFile.getFile()));
+        EXPECT_EQ (saveState (loaded), saved);
+    }
+}
+
+// The framework decodes an attribute named "base64:..." into a block of the
+// size its text names, allocated before anything is decoded: a chunk of a few
+// bytes could make the host's call throw ("-1.") or stall on gigabytes.
+TEST (HostState, BinaryAttributesAreTakenOnlyWhenTheyHoldWhatTheyClaim)
+{
+    struct Case
+    {
+        const char* value;
+        bool taken;
+    };
+
+    const Case cases[] {
+        { "3.AAAA", true },
+        { "0.", true },
+        { "AAAA", true }, // no size: it stays text
+        { "-1.", false },
+        { "2000000000.", false },
+        { "4.AAAA", false },
+        { "1e9.AAAA", false },
+        { " 3.AAAA", false },
+        { "-1&#46;", false },
+        { "&#45;1.", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+
+        for (const auto& children : { "<PARAM id=\"drive\" value=\"0.4\" base64:x=\"" + juce::String (c.value) + "\"/>",
+                                      "<PARAM id=\"drive\" value=\"0.4\"/><Other base64:value=\"" + juce::String (c.value) + "\"/>" })
+        {
+            VelmorDeckShaverAudioProcessor processor;
+            processor.setCurrentProgram (5);
+            const auto before = allPlainValues (processor);
+
+            const auto chunk = paramsChunk (children);
+            EXPECT_EQ (processor.restoreState (chunk.getData(), static_cast<int> (chunk.getSize())), c.taken);
+
+            if (c.taken)
+            {
+                EXPECT_FLOAT_EQ (plainValue (processor, ParameterIDs::drive), 0.4f);
+                continue;
+            }
+
+            EXPECT_EQ (allPlainValues (processor), before);
+            EXPECT_EQ (processor.getCurrentProgram(), 5);
+        }
     }
 }

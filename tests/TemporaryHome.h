@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace vlm::test
 {
@@ -15,9 +16,8 @@ class TemporaryHome
 public:
     // In the given folder, the system's temporary folder by default.
     explicit TemporaryHome (const juce::File& parent = juce::File::getSpecialLocation (juce::File::tempDirectory))
-        : home (parent.getNonexistentChildFile ("vsr-home", {}, false))
+        : home (makeUniqueFolder (parent))
     {
-        home.createDirectory();
         setHome (home.getFullPathName());
     }
 
@@ -37,5 +37,19 @@ public:
     juce::File bankFolder() const { return documents().getChildFile ("Velmor Shaver Ryn/Banks"); }
 
     const juce::File home;
+
+private:
+    // Created in one step: CTest runs test programs side by side, and two that
+    // picked the same free name would share a home and delete each other's files.
+    static juce::File makeUniqueFolder (const juce::File& parent)
+    {
+        parent.createDirectory();
+        auto path = (parent.getFullPathName() + "/vsr-home-XXXXXX").toStdString();
+
+        if (::mkdtemp (path.data()) == nullptr)
+            return {};
+
+        return juce::File (juce::String (path));
+    }
 };
 } // namespace vlm::test
