@@ -20,7 +20,8 @@ constexpr PresetTextForm allForms[] { PresetTextForm::laidOut, PresetTextForm::o
 
 const char* nameOf (PresetTextForm form)
 {
-    return form == PresetTextForm::laidOut ? "laid out" : form == PresetTextForm::oneLine ? "one line" : "compact";
+    return form == PresetTextForm::laidOut ? "laid out" : form == PresetTextForm::oneLine ? "one line"
+                                                                                          : "compact";
 }
 
 std::unique_ptr<juce::XmlElement> parse (const std::string& text)
@@ -147,6 +148,7 @@ TEST (PresetXmlText, EscapesOnlyWhatAReaderNeeds)
         juce::XmlElement element ("E");
         element.setAttribute ("v", juce::String::fromUTF8 (value));
         const auto written = writePresetXmlText (element, PresetTextForm::laidOut);
-        EXPECT_NE (written.find (std::string ("<E") + expected + "/>"), std::string::npos) << value << "\n" << written;
+        EXPECT_NE (written.find (std::string ("<E") + expected + "/>"), std::string::npos) << value << "\n"
+                                                                                           << written;
     }
 }
