@@ -1,5 +1,6 @@
 #include "editor/PresetFiles.h"
 
+#include "editor/PresetXmlText.h"
 #include "editor/UserFolders.h"
 #include "engine/GuardedXml.h"
 #include "engine/PluginProcessor.h"
@@ -63,10 +64,49 @@ juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::Stri
     return tree;
 }
 
+namespace
+{
+    bool isTakenByThePresetReader (const std::string& text)
+    {
+        return parseGuardedXml (text.data(), text.size(), presetXmlBounds) != nullptr;
+    }
+
+    // Like the framework's own file writers: the text goes into a temporary
+    // file beside the target, which then replaces the target whole, so a
+    // failed write leaves the target as it was.
+    bool replaceFileWithText (const juce::File& target, const std::string& text)
+    {
+        if (target == juce::File())
+            return false;
+
+        juce::TemporaryFile temporary (target);
+
+        {
+            juce::FileOutputStream out (temporary.getFile());
+
+            if (! out.openedOk() || ! out.write (text.data(), text.size()))
+                return false;
+
+            out.flush(); // syncs the file to disk
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        return temporary.overwriteTargetFileWithTemporary();
+    }
+} // namespace
+
 bool writePresetFile (const juce::ValueTree& tree, const juce::File& target)
 {
     const auto xml = tree.createXml();
-    return xml != nullptr && xml->writeTo (target, juce::XmlElement::TextFormat());
+
+    if (xml == nullptr)
+        return false;
+
+    // A file the preset reader refuses could never be loaded, and saving it
+    // over a preset would lose that preset.
+    const auto text = writePresetXmlText (*xml, PresetTextForm::laidOut);
+    return isTakenByThePresetReader (text) && replaceFileWithText (target, text);
 }
 
 namespace
@@ -105,6 +145,29 @@ bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce
     return applied;
 }
 
+namespace
+{
+    // A bank's preset element as a value tree holds it (text dropped, an
+    // attribute named twice kept in its first place with its last value), but
+    // with every value's text as it stands: a value tree turns "base64:"
+    // attributes into binary data and writes them back newly encoded, which
+    // can be far longer than the bank's text and take as much memory as
+    // that text names.
+    std::unique_ptr<juce::XmlElement> copyPresetElement (const juce::XmlElement& element)
+    {
+        auto copy = std::make_unique<juce::XmlElement> (element.getTagName());
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            copy->setAttribute (element.getAttributeName (i), element.getAttributeValue (i));
+
+        for (const auto* child : element.getChildIterator())
+            if (! child->isTextElement())
+                copy->addChildElement (copyPresetElement (*child).release());
+
+        return copy;
+    }
+} // namespace
+
 int importPresetBank (const juce::File& bankFile)
 {
     const auto bank = readGuardedXmlFile (bankFile, bankXmlBounds);
@@ -132,26 +195,26 @@ int importPresetBank (const juce::File& bankFile)
     for (const auto* element : presets)
     {
         const auto name = element->getStringAttribute ("name", "Imported Preset");
-        const auto tree = juce::ValueTree::fromXml (*element);
+        const auto preset = copyPresetElement (*element);
 
-        if (! tree.isValid())
-            continue;
+        // The usual layout, unless it takes the preset past what the preset
+        // reader takes (indentation and wrapped attributes add up in deep or
+        // crowded elements); then the element on one line, and without the
+        // declaration if need be, which no reader's count finds larger than
+        // the element's own text in the bank. A preset that the preset reader
+        // would refuse even so is not written: it could never be loaded.
+        for (const auto form : { PresetTextForm::laidOut, PresetTextForm::oneLine, PresetTextForm::compact })
+        {
+            const auto text = writePresetXmlText (*preset, form);
 
-        const auto xml = tree.createXml();
+            if (! isTakenByThePresetReader (text))
+                continue;
 
-        if (xml == nullptr)
-            continue;
+            if (replaceFileWithText (getPresetFileInFolder (folder, name), text))
+                ++written;
 
-        // A preset the preset reader would refuse is not written: it could never be loaded.
-        const auto text = xml->toString();
-
-        if (parseGuardedXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), presetXmlBounds) == nullptr)
-            continue;
-
-        const auto target = getPresetFileInFolder (folder, name);
-
-        if (target != juce::File() && xml->writeTo (target, juce::XmlElement::TextFormat()))
-            ++written;
+            break;
+        }
     }
 
     return written;

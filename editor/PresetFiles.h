@@ -30,8 +30,10 @@ juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& 
 // The preset tree: name, category and version, and a copy of the state.
 juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::String& name, const juce::String& category);
 
-// Writes the tree as preset file text, replacing the target whole. Returns
-// whether the file was written.
+// Writes the tree as preset file text (laid out as the framework writes XML,
+// with values escaped so that nothing the readers took outgrows them),
+// replacing the target whole. Text that the preset reader would refuse is
+// not written. Returns whether the file was written.
 bool writePresetFile (const juce::ValueTree& tree, const juce::File& target);
 
 // Replaces the parameter state with the "PARAMETERS" child of a preset file
@@ -47,8 +49,10 @@ bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce
 inline constexpr int maxBankPresets = 256;
 
 // Copies every preset element of a bank file into its own preset file in the
-// user preset folder (looked up once), replacing files of the same name; an
-// element whose preset file the preset reader would refuse is skipped. A bank
+// user preset folder (looked up once), replacing files of the same name. An
+// element that the preset reader takes as a file of its own is written as a
+// file it takes (on one line when the usual layout would make it too large);
+// any other is skipped. A bank
 // that cannot be read, has another root or holds more than maxBankPresets
 // presets writes nothing. Returns the number of files written.
 int importPresetBank (const juce::File& bankFile);

@@ -1,6 +1,8 @@
 #include "HeaderBarTestSupport.h"
 #include "PresetNameCases.h"
 
+#include "engine/GuardedXml.h"
+
 #if ! JUCE_WINDOWS
 #include <sys/stat.h>
 #endif
@@ -371,6 +373,52 @@ TEST_F (HeaderBarTest, SaveAsksBeforeTheNewExtensionReplacesAFile)
     EXPECT_TRUE (applyPresetFile (check.getParameterState(), existing));
     EXPECT_NEAR (plainValue (check, ParameterIDs::drive), 0.9f, 1.0e-5f);
     EXPECT_EQ (bankBox().getSelectedId(), 2);
+}
+
+// Measured: a hand-made user preset with a category of 600 "e acute" loaded,
+// and saving it over itself wrote every letter as an entity, which made the
+// file too large for the reader: Load, the preset box and the browser then
+// skipped it, and the preset was lost.
+TEST_F (HeaderBarTest, SavingAHandMadePresetOverItselfKeepsItLoadable)
+{
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "this test answers the framework's own file chooser; a system dialog program is installed";
+    const auto category = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 600);
+    const auto file = ui::getUserPresetFolder().getChildFile ("Hand.rynp");
+    const auto parameters = juce::String ("<PARAMETERS><PARAM id=\"drive\" value=\"0.7\"/></PARAMETERS>");
+    ASSERT_TRUE (file.replaceWithText ("<VelmorShaverRynPreset name=\"Hand\" category=\"" + category + "\" version=\"0.9.0\">" + parameters + "</VelmorShaverRynPreset>"));
+
+    bankBox().setSelectedId (2, juce::sendNotification);
+    TestWindow::pumpMessages();
+    presetBox().setSelectedId (1, juce::sendNotification);
+    TestWindow::pumpMessages();
+    EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), 0.7f, 1.0e-5f);
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.3f);
+
+    clickThroughPeer (button ("Save"));
+    auto* confirmation = findAlert ("Save Preset");
+    ASSERT_NE (confirmation, nullptr);
+    EXPECT_EQ (messageOf (*confirmation), "Bank: User Bank\nCategory: " + category + "\nPreset: Hand\n\n" + saveQuestion);
+    clickThroughPeer (*findButton (*confirmation, "Save"));
+
+    juce::FileChooserDialogBox* dialog = nullptr;
+    ASSERT_TRUE (pumpUntil ([&dialog]
+                            { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }));
+    clickThroughPeer (*findButton (*dialog, "Save"));
+    auto* overwrite = findAlert ("File already exists");
+    ASSERT_NE (overwrite, nullptr);
+    clickThroughPeer (*findButton (*overwrite, "Overwrite"));
+    ASSERT_TRUE (pumpUntil ([]
+                            { return findWindow<juce::FileChooserDialogBox>() == nullptr; }));
+    EXPECT_EQ (findAlert(), nullptr);
+
+    // Listed, shown in the box and loaded with the new values and its category.
+    EXPECT_EQ (presetTexts(), juce::StringArray ("Hand"));
+    VelmorDeckShaverAudioProcessor check;
+    EXPECT_TRUE (applyPresetFile (check.getParameterState(), file));
+    EXPECT_NEAR (plainValue (check, ParameterIDs::drive), 0.3f, 1.0e-5f);
+    const auto saved = readGuardedXmlFile (file, presetXmlBounds);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("category"), category);
 }
 
 TEST_F (HeaderBarTest, StepsFindingTheHeaderGoneDoNothing)

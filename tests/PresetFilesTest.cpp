@@ -1,9 +1,11 @@
 #include "PresetNameCases.h"
+#include "PresetValueCases.h"
 #include "ProcessorTestSupport.h"
 #include "TemporaryHome.h"
 #include "XmlBoundsCases.h"
 
 #include "editor/PresetFiles.h"
+#include "editor/PresetXmlText.h"
 #include "editor/UserFolders.h"
 #include "engine/GuardedXml.h"
 #include "engine/ParameterLayout.h"
@@ -684,6 +686,269 @@ TEST (PresetFiles, RealPresetsAndBanksAtTheBoundsAreTaken)
     const auto crowded = "<" + juce::String (presetTag) + " name=\"Crowded\"><PARAMETERS>" + juce::String::repeatedString (param ("drive", "0.4"), presetXmlBounds.maxElements) + "</PARAMETERS></" + presetTag + ">";
     EXPECT_EQ (importPresetBank (writeText (home.home.getChildFile ("bank.rynb"), bankOf (crowded + factoryPresetElement (processor, 3, "Kept")))), 1);
     EXPECT_EQ (fileNames (listUserPresetFiles (getUserPresetFolder())), juce::StringArray ("Kept.rynp"));
+}
+
+// A preset element as someone may write one by hand: raw UTF-8, the values
+// of a factory program, and attributes of the caller's own after the name.
+std::string handWrittenPreset (VelmorDeckShaverAudioProcessor& processor, int program, const std::string& attributes)
+{
+    processor.loadFactoryPreset (program);
+    const auto state = processor.getParameterState().copyState();
+    std::string text = std::string ("<") + presetTag + attributes + "><PARAMETERS>";
+
+    for (int i = 0; i < state.getNumChildren(); ++i)
+        text += "<PARAM id=\"" + state.getChild (i).getProperty ("id").toString().toStdString() + "\" value=\""
+                + state.getChild (i).getProperty ("value").toString().toStdString() + "\"/>";
+
+    return text + "</PARAMETERS></" + presetTag + ">";
+}
+
+std::string quoted (const PresetValueCase& c)
+{
+    return c.quote + c.text + c.quote;
+}
+
+// Measured: a hand-made preset whose category was 513 "Zhe", 600 "e acute" or
+// 2,000 "Zhe" loaded, and saving it (over itself) wrote a file that no
+// reader took, as every such letter became an entity.
+TEST (PresetFiles, WhatTheReaderTookIsSavedAsAPresetItTakesAgain)
+{
+    TemporaryHome home;
+    const auto file = getUserPresetFolder().getChildFile ("Hand.rynp");
+
+    for (const auto& c : makePresetValueCases())
+    {
+        SCOPED_TRACE (c.name);
+        VelmorDeckShaverAudioProcessor processor;
+        writeBytes (file, declaration.toStdString() + handWrittenPreset (processor, 21, " name=" + quoted (c) + " category=" + quoted (c) + " version=\"0.9.0\""));
+        const auto expected = allPlainValues (processor);
+
+        // Beyond the bounds, the hand-made file is still refused.
+        PreparedProcessor loaded;
+        ASSERT_EQ (applyPresetFile (loaded.processor.getParameterState(), file), c.taken);
+
+        if (! c.taken)
+        {
+            loaded.expectUntouched();
+            continue;
+        }
+
+        const auto original = readGuardedXmlFile (file, presetXmlBounds);
+        ASSERT_NE (original, nullptr);
+        const auto name = original->getStringAttribute ("name");
+        const auto category = original->getStringAttribute ("category");
+
+        // Saved over the file it came from, as the header saves a selected
+        // preset. What only the framework's lenient reader took may be refused
+        // as XML written out; the preset then stays as it was.
+        const auto saved = writePresetFile (createPresetTree (loaded.processor.getParameterState().copyState(), name, category), file);
+        ASSERT_TRUE (saved || ! c.xml);
+
+        VelmorDeckShaverAudioProcessor again;
+        EXPECT_TRUE (applyPresetFile (again.getParameterState(), file));
+        EXPECT_EQ (allPlainValues (again), expected);
+
+        const auto reread = readGuardedXmlFile (file, presetXmlBounds);
+        ASSERT_NE (reread, nullptr);
+        EXPECT_TRUE (reread->getStringAttribute ("name") == name);
+        EXPECT_TRUE (reread->getStringAttribute ("category") == category);
+    }
+}
+
+// Measured: a bank preset whose raw text was well within the bounds was
+// skipped when its escaped form was not.
+TEST (PresetFiles, EveryBankPresetThePresetReaderTakesIsImportedAsAFileItTakes)
+{
+    TemporaryHome home;
+    VelmorDeckShaverAudioProcessor processor;
+
+    for (const auto& c : makePresetValueCases())
+    {
+        SCOPED_TRACE (c.name);
+        home.presetFolder().deleteRecursively();
+        const auto element = handWrittenPreset (processor, 33, " name=\"Row\" category=" + quoted (c) + " version=\"0.9.0\" description=" + quoted (c));
+        const auto expected = allPlainValues (processor);
+        const auto bank = writeBytes (home.home.getChildFile ("Row.rynb"), bankOf (element).toStdString());
+
+        const auto written = importPresetBank (bank);
+
+        // What only the framework's lenient reader took may be skipped, never written unreadable.
+        if (! c.taken || (! c.xml && written == 0))
+        {
+            EXPECT_EQ (written, 0);
+            EXPECT_FALSE (home.presetFolder().getChildFile ("Row.rynp").exists());
+            continue;
+        }
+
+        ASSERT_EQ (written, 1);
+
+        const auto read = readGuardedXmlFile (bank, bankXmlBounds);
+        ASSERT_NE (read, nullptr);
+        const auto file = home.presetFolder().getChildFile ("Row.rynp");
+
+        VelmorDeckShaverAudioProcessor loaded;
+        EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), file));
+        EXPECT_EQ (allPlainValues (loaded), expected);
+
+        const auto reread = readGuardedXmlFile (file, presetXmlBounds);
+        ASSERT_NE (reread, nullptr);
+
+        for (const auto* attribute : { "name", "category", "version", "description" })
+            EXPECT_TRUE (reread->getStringAttribute (attribute) == read->getFirstChildElement()->getStringAttribute (attribute)) << attribute;
+    }
+}
+
+// Measured: of this bank, written in raw UTF-8, the import wrote five files
+// and said nothing of the two with long texts, which load as files of their own.
+TEST (PresetFiles, ABankOfPresetsWithLongTextsInRawUtf8ImportsWhole)
+{
+    TemporaryHome home;
+    VelmorDeckShaverAudioProcessor processor;
+    const auto longTexts = " category=\"" + repeated ("\xd0\x96", 700) + "\" version=\"0.9.0\" description=\"" + repeated ("\xe3\x81\x82", 1300) + "\"";
+    const std::pair<int, bool> presets[] { { 0, false }, { 8, true }, { 17, false }, { 26, false }, { 35, true }, { 44, false }, { 53, false } };
+
+    std::string elements;
+    std::vector<std::vector<float>> expected;
+
+    for (const auto& [program, long_] : presets)
+    {
+        const auto name = " name=\"Preset " + std::to_string (program) + "\"";
+        const auto element = handWrittenPreset (processor, program, name + (long_ ? longTexts : " category=\"Bass\" version=\"0.9.0\""));
+        expected.push_back (allPlainValues (processor));
+        elements += element;
+
+        // Each loads as a file of its own.
+        const auto single = writeBytes (home.home.getChildFile ("single.rynp"), element);
+        VelmorDeckShaverAudioProcessor loaded;
+        EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), single)) << program;
+    }
+
+    EXPECT_EQ (importPresetBank (writeBytes (home.home.getChildFile ("Long.rynb"), bankOf (elements).toStdString())), 7);
+
+    for (size_t i = 0; i < std::size (presets); ++i)
+    {
+        SCOPED_TRACE (presets[i].first);
+        const auto file = home.presetFolder().getChildFile ("Preset " + juce::String (presets[i].first) + ".rynp");
+        VelmorDeckShaverAudioProcessor loaded;
+        EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), file));
+        EXPECT_EQ (allPlainValues (loaded), expected[i]);
+
+        if (presets[i].second)
+        {
+            const auto xml = readGuardedXmlFile (file, presetXmlBounds);
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (xml->getStringAttribute ("category").length(), 700);
+            EXPECT_EQ (xml->getStringAttribute ("description").length(), 1300);
+        }
+    }
+}
+
+// Indentation and wrapped attributes can take a deep or crowded preset past
+// the preset reader's size although its own text is within it: such a preset
+// is written on one line, and one that fills the bound to the byte as tightly
+// as the reader allows is written exactly so. One byte more is still refused.
+TEST (PresetFiles, BankPresetsTooLargeWhenLaidOutAreWrittenOnOneLine)
+{
+    TemporaryHome home;
+    const std::string drive = "<PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/></PARAMETERS>";
+
+    // 28 levels deep, with 200 empty elements and seven long values at the bottom.
+    std::string deep = std::string ("<") + presetTag + " name=\"Deep\">" + drive;
+
+    for (int i = 0; i < 28; ++i)
+        deep += "<L" + std::to_string (i) + ">";
+
+    deep += repeated ("<e/>", 200) + repeated ("<v x=\"" + std::string (4000, 'x') + "\"/>", 7);
+
+    for (int i = 28; --i >= 0;)
+        deep += "</L" + std::to_string (i) + ">";
+
+    deep += std::string ("</") + presetTag + ">";
+
+    // As tightly as XML allows, filling the bound exactly.
+    const auto tight = [&drive] (size_t size)
+    {
+        auto text = std::string ("<") + presetTag + " name=\"Tight\">" + drive;
+        const std::string end = std::string ("</") + presetTag + ">";
+        const std::string pad = "<p v=\"\"/>";
+
+        while (text.size() + end.size() < size)
+            text += "<p v=\"" + std::string (std::min<size_t> (4000, size - text.size() - end.size() - pad.size()), 'x') + "\"/>";
+
+        return text + end;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string element;
+        bool written;
+        PresetTextForm form;
+    };
+
+    const Case cases[] {
+        { "deep", deep, true, PresetTextForm::oneLine },
+        { "tight, at the bound", tight (presetXmlBounds.maxBytes), true, PresetTextForm::compact },
+        { "tight, one byte beyond", tight (presetXmlBounds.maxBytes + 1), false, PresetTextForm::compact },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        home.presetFolder().deleteRecursively();
+        const auto bank = writeBytes (home.home.getChildFile ("Large.rynb"), bankOf (c.element).toStdString());
+        const auto element = readGuardedXmlFile (bank, bankXmlBounds);
+        ASSERT_NE (element, nullptr);
+
+        // The preset's own text is taken or refused as a file as it is written or skipped...
+        EXPECT_EQ (parseGuardedXml (c.element.data(), c.element.size(), presetXmlBounds) != nullptr, c.written);
+        // ...while laid out it is too large.
+        EXPECT_GT (writePresetXmlText (*element->getFirstChildElement(), PresetTextForm::laidOut).size(), presetXmlBounds.maxBytes);
+
+        EXPECT_EQ (importPresetBank (bank), c.written ? 1 : 0);
+        const auto files = listUserPresetFiles (getUserPresetFolder());
+        ASSERT_EQ (files.size(), c.written ? 1 : 0);
+
+        if (! c.written)
+            continue;
+
+        juce::MemoryBlock content;
+        ASSERT_TRUE (files[0].loadFileAsData (content));
+        EXPECT_EQ (content.toString().toStdString(), writePresetXmlText (*element->getFirstChildElement(), c.form));
+
+        VelmorDeckShaverAudioProcessor loaded;
+        EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), files[0]));
+        EXPECT_FLOAT_EQ (plainValue (loaded, ParameterIDs::drive), 0.4f);
+    }
+
+    // Written as tightly as it came.
+    const auto atTheBound = tight (presetXmlBounds.maxBytes);
+    juce::MemoryBlock content;
+    home.presetFolder().deleteRecursively();
+    ASSERT_EQ (importPresetBank (writeBytes (home.home.getChildFile ("Large.rynb"), bankOf (atTheBound).toStdString())), 1);
+    ASSERT_TRUE (home.presetFolder().getChildFile ("Tight.rynp").loadFileAsData (content));
+    EXPECT_EQ (content.toString().toStdString(), atTheBound);
+}
+
+// A value tree would decode this attribute into binary data and write it
+// back newly encoded.
+TEST (PresetFiles, ImportKeepsEveryValuesTextAsItStands)
+{
+    TemporaryHome home;
+    const auto element = std::string ("<") + presetTag + " name=\"Binary\" base64:blob=\"3.AAAA\" name=\"Second\"><PARAMETERS><PARAM id=\"drive\" value=\"0.4\"/></PARAMETERS>text</" + presetTag + ">";
+    ASSERT_EQ (importPresetBank (writeBytes (home.home.getChildFile ("Binary.rynb"), bankOf (element).toStdString())), 1);
+
+    const auto file = home.presetFolder().getChildFile ("Binary.rynp");
+    juce::MemoryBlock content;
+    ASSERT_TRUE (file.loadFileAsData (content));
+
+    // As a value tree holds it: an attribute named twice in its first place
+    // with its last value, and no text.
+    EXPECT_EQ (content.toString().toStdString(), declaration.toStdString() + "<" + presetTag + " name=\"Second\" base64:blob=\"3.AAAA\">\r\n  <PARAMETERS>\r\n    <PARAM id=\"drive\" value=\"0.4\"/>\r\n  </PARAMETERS>\r\n</" + presetTag + ">\r\n");
+
+    VelmorDeckShaverAudioProcessor loaded;
+    EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), file));
+    EXPECT_FLOAT_EQ (plainValue (loaded, ParameterIDs::drive), 0.4f);
 }
 
 TEST (PresetFiles, EntriesThatAreNotRegularFilesAreNeitherListedNorRead)

@@ -1,9 +1,11 @@
 // Importing a bank file into the user preset folder. After every bank: every
 // file written lies directly in the user preset folder and ends in ".rynp", no
-// more files were written than the import reports, and a bank that imports
-// nothing changed no file at all.
+// more files were written than the import reports, a bank that imports
+// nothing changed no file at all, and the preset reader takes every file
+// written.
 
 #include "editor/PresetFiles.h"
+#include "engine/GuardedXml.h"
 #include "fuzz/FileFuzzSupport.h"
 #include "fuzz/FuzzCheck.h"
 
@@ -37,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         const juce::File file (path);
         require (file.getParentDirectory() == home.presetFolder(), "a bank wrote a file outside the user preset folder");
         require (file.hasFileExtension (".rynp"), "a bank wrote a file that is not a preset file");
+        require (vlm::readGuardedXmlFile (file, vlm::presetXmlBounds) != nullptr, "a bank wrote a preset file that the preset reader refuses");
         ++changed;
     }
 
