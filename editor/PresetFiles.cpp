@@ -114,6 +114,14 @@ juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& 
     return file;
 }
 
+juce::File fitPresetFileName (const juce::File& file)
+{
+    if (fitsTheFileSystem (file.getFileNameWithoutExtension()))
+        return file;
+
+    return getPresetFileInFolder (file.getParentDirectory(), file.getFileNameWithoutExtension());
+}
+
 juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::String& name, const juce::String& category)
 {
     juce::ValueTree tree (presetTag);

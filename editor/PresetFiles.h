@@ -43,6 +43,10 @@ bool isPresetFileNameShortened (const juce::String& name);
 // give distinct files. Empty when the folder is.
 juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& name);
 
+// The file itself when its name fits the file system, else the file that
+// getPresetFileInFolder gives for its name in the same folder.
+juce::File fitPresetFileName (const juce::File& file);
+
 // The preset tree: name, category and version, and a copy of the state.
 juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::String& name, const juce::String& category);
 
