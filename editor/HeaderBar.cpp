@@ -422,19 +422,28 @@ void HeaderBar::launchSaveChooser (SafeHeader header, int result, const juce::St
     header->fileChooser = std::make_unique<juce::FileChooser> ("Save Velmor Shaver Ryn preset", startingFile, presetWildcard());
     header->fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                           | juce::FileBrowserComponent::warnAboutOverwriting,
-                                      [header, category] (const juce::FileChooser& chooser)
-                                      { saveChosenPresetFile (header, category, chooser.getResult()); });
+                                      [header, name, category] (const juce::FileChooser& chooser)
+                                      { saveChosenPresetFile (header, name, category, chooser.getResult()); });
 }
 
-void HeaderBar::saveChosenPresetFile (SafeHeader header, const juce::String& category, const juce::File& chosen)
+void HeaderBar::saveChosenPresetFile (SafeHeader header, const juce::String& name, const juce::String& category, const juce::File& chosen)
 {
     if (header == nullptr || chosen == juce::File())
         return;
 
-    const auto file = chosen.hasFileExtension (presetExtension) ? chosen : chosen.withFileExtension (presetExtension);
+    const auto withExtension = chosen.hasFileExtension (presetExtension) ? chosen : chosen.withFileExtension (presetExtension);
+
+    // The proposal for a name too long for a file name is that name cut short:
+    // accepted as it is, it still stands for the whole name.
+    const auto acceptedCutProposal = isPresetFileNameShortened (name) && withExtension == getPresetFileInFolder (getUserPresetFolder(), name);
+    const auto presetName = acceptedCutProposal ? name : withExtension.getFileNameWithoutExtension();
+
+    // A name the file system cannot hold is written under its shortened file
+    // name in the same folder; the preset inside keeps the whole name.
+    const auto file = fitPresetFileName (withExtension);
 
     // The chooser asked about the name the user typed; a file that only the new
-    // extension runs into has not been asked about yet.
+    // extension or the shortening runs into has not been asked about yet.
     if (file != chosen && file.exists())
     {
         showConfirmation (header.getComponent(),
@@ -442,23 +451,23 @@ void HeaderBar::saveChosenPresetFile (SafeHeader header, const juce::String& cat
                           "Save Preset",
                           "A file called \"" + file.getFileName() + "\" already exists.\n\nDo you want to replace it?",
                           "Replace",
-                          [header, category, file] (int result)
+                          [header, presetName, category, file] (int result)
                           {
                               if (result != 0)
-                                  writeChosenPresetFile (header, category, file);
+                                  writeChosenPresetFile (header, presetName, category, file);
                           });
         return;
     }
 
-    writeChosenPresetFile (header, category, file);
+    writeChosenPresetFile (header, presetName, category, file);
 }
 
-void HeaderBar::writeChosenPresetFile (SafeHeader header, const juce::String& category, const juce::File& file)
+void HeaderBar::writeChosenPresetFile (SafeHeader header, const juce::String& name, const juce::String& category, const juce::File& file)
 {
     if (header == nullptr)
         return;
 
-    const auto tree = createPresetTree (header->parameters.copyState(), file.getFileNameWithoutExtension(), category);
+    const auto tree = createPresetTree (header->parameters.copyState(), name, category);
 
     if (! writePresetFile (tree, file))
     {

@@ -53,7 +53,10 @@ public:
     // Saving and loading.
     void confirmSavePreset();
     static void launchSaveChooser (SafeHeader header, int result, const juce::String& name, const juce::String& category);
-    static void saveChosenPresetFile (SafeHeader header, const juce::String& category, const juce::File& chosen);
+    // The chosen file names the preset; name is the one confirmed before, which
+    // the preset keeps when the chooser's proposal for it, cut short to fit the
+    // file system, is accepted as it is.
+    static void saveChosenPresetFile (SafeHeader header, const juce::String& name, const juce::String& category, const juce::File& chosen);
     void chooseAndLoadPreset();
     static void loadChosenPresetFile (SafeHeader header, const juce::File& chosen);
     static void importChosenBankFile (SafeHeader header, const juce::File& chosen);
@@ -84,7 +87,7 @@ public:
 private:
     // Writes the current settings as a preset file; a failed write is reported
     // and leaves the lists as they were.
-    static void writeChosenPresetFile (SafeHeader header, const juce::String& category, const juce::File& file);
+    static void writeChosenPresetFile (SafeHeader header, const juce::String& name, const juce::String& category, const juce::File& file);
     // Selects the processor's current factory program, or nothing when the
     // sound did not come from one.
     void showCurrentFactoryProgram();

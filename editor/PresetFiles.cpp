@@ -20,19 +20,80 @@ bool isBankElement (const juce::XmlElement& element)
     return element.hasTagName (bankTag) || element.hasTagName (olderBankTag);
 }
 
+namespace
+{
+    // The name with the characters Windows refuses replaced and its ends
+    // trimmed, at its full length.
+    juce::String replaceRefusedCharacters (const juce::String& name)
+    {
+        auto safe = name;
+
+        for (const auto c : juce::String ("\\/:*?\"<>|"))
+            safe = safe.replaceCharacter (c, '_');
+
+        safe = safe.trim();
+
+        if (safe.isEmpty() || safe == "." || safe == "..")
+            return "Untitled";
+
+        return safe;
+    }
+
+    bool fitsTheFileSystem (const juce::String& fileName)
+    {
+        return fileName.getNumBytesAsUTF8() <= static_cast<size_t> (maxPresetFileNameBytes);
+    }
+
+    // 64-bit FNV-1a over the UTF-8 bytes: the same on every platform and run,
+    // unlike std::hash.
+    juce::uint64 stableHash (const juce::String& text)
+    {
+        auto hash = static_cast<juce::uint64> (14695981039346656037ull);
+
+        for (auto* byte = text.toRawUTF8(); *byte != 0; ++byte)
+        {
+            hash ^= static_cast<juce::uint8> (*byte);
+            hash *= 1099511628211ull;
+        }
+
+        return hash;
+    }
+
+    // Whole characters from the start, as many as fit beside the hash: a cut
+    // inside a character would leave invalid UTF-8, and whole code points never
+    // split a UTF-16 surrogate pair.
+    juce::String shortenFileName (const juce::String& safe)
+    {
+        const auto suffix = "~" + juce::String::toHexString (static_cast<juce::int64> (stableHash (safe))).paddedLeft ('0', 16);
+        const auto budget = static_cast<size_t> (maxPresetFileNameBytes) - suffix.getNumBytesAsUTF8();
+        const auto start = safe.getCharPointer();
+        auto end = start;
+        size_t bytes = 0;
+
+        while (! end.isEmpty())
+        {
+            const auto next = juce::CharPointer_UTF8::getBytesRequiredFor (*end);
+
+            if (bytes + next > budget)
+                break;
+
+            bytes += next;
+            ++end;
+        }
+
+        return juce::String (start, end) + suffix;
+    }
+} // namespace
+
 juce::String makeSafePresetFileName (const juce::String& name)
 {
-    auto safe = name;
+    const auto safe = replaceRefusedCharacters (name);
+    return fitsTheFileSystem (safe) ? safe : shortenFileName (safe);
+}
 
-    for (const auto c : juce::String ("\\/:*?\"<>|"))
-        safe = safe.replaceCharacter (c, '_');
-
-    safe = safe.trim();
-
-    if (safe.isEmpty() || safe == "." || safe == "..")
-        return "Untitled";
-
-    return safe;
+bool isPresetFileNameShortened (const juce::String& name)
+{
+    return ! fitsTheFileSystem (replaceRefusedCharacters (name));
 }
 
 juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& name)
@@ -52,6 +113,14 @@ juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& 
         return {};
 
     return file;
+}
+
+juce::File fitPresetFileName (const juce::File& file)
+{
+    if (fitsTheFileSystem (file.getFileNameWithoutExtension()))
+        return file;
+
+    return getPresetFileInFolder (file.getParentDirectory(), file.getFileNameWithoutExtension());
 }
 
 juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::String& name, const juce::String& category)

@@ -19,13 +19,33 @@ bool isBankElement (const juce::XmlElement& element);
 // A preset name as a file name without extension: the characters Windows
 // refuses in file names become underscores, the ends are trimmed, and a name
 // that would be empty or name a folder ("." or "..") becomes "Untitled".
+// A name too long for the file system (see maxPresetFileNameBytes) is cut on
+// a character boundary and ends in "~" and a hash of the whole safe name, so
+// that names differing only beyond the cut still get files of their own and
+// the same name always gets the same file, on every platform.
 juce::String makeSafePresetFileName (const juce::String& name);
+
+// The longest file name, without extension, that a preset file can have: the
+// framework writes each file through a temporary sibling named
+// "<name>_temp<up to 8 hex digits>.rynp", and both must stay within the 255
+// bytes (Linux, macOS) or 255 UTF-16 units (Windows) a file name may have.
+// A name never has more UTF-16 units than UTF-8 bytes, so counting bytes
+// keeps both, and the same names are cut on every platform.
+inline constexpr int maxPresetFileNameBytes = 255 - 5 - 8 - 5; // "_temp", the hex digits, ".rynp"
+
+// Whether makeSafePresetFileName has to cut this name short: its file's name
+// then no longer spells the preset's name, which the file still holds whole.
+bool isPresetFileNameShortened (const juce::String& name);
 
 // The file in the folder for a preset name: its safe file name with ".rynp"
 // appended, taken literally ("~Pad" is "~Pad.rynp", never a path below the
 // home folder) and always directly in the folder, so that distinct safe names
 // give distinct files. Empty when the folder is.
 juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& name);
+
+// The file itself when its name fits the file system, else the file that
+// getPresetFileInFolder gives for its name in the same folder.
+juce::File fitPresetFileName (const juce::File& file);
 
 // The preset tree: name, category and version, and a copy of the state.
 juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::String& name, const juce::String& category);

@@ -269,7 +269,7 @@ TEST_F (HeaderBarTest, SavingWritesTheChosenFileAndShowsTheUserBank)
         bankBox().setSelectedId (1, juce::sendNotification);
         TestWindow::pumpMessages();
 
-        HeaderBar::saveChosenPresetFile (header.get(), "Drum Bus", folder.getChildFile (chosen));
+        HeaderBar::saveChosenPresetFile (header.get(), "Untitled", "Drum Bus", folder.getChildFile (chosen));
 
         const auto xml = juce::parseXML (folder.getChildFile (written));
         ASSERT_NE (xml, nullptr);
@@ -286,7 +286,7 @@ TEST_F (HeaderBarTest, SavingWritesTheChosenFileAndShowsTheUserBank)
     // A cancelled chooser writes nothing and leaves the lists.
     bankBox().setSelectedId (1, juce::sendNotification);
     TestWindow::pumpMessages();
-    HeaderBar::saveChosenPresetFile (header.get(), "User", juce::File());
+    HeaderBar::saveChosenPresetFile (header.get(), "Untitled", "User", juce::File());
     EXPECT_EQ (bankBox().getSelectedId(), 1);
 }
 
@@ -321,7 +321,7 @@ TEST_F (HeaderBarTest, SaveProposesAFileOfItsOwnForEveryName)
         // The proposal accepted, as a system dialog returns it: the shown
         // folder and the shown name. (The framework's own chooser joins the
         // two by its path rules, which read a leading "~" as a user's home.)
-        HeaderBar::saveChosenPresetFile (header.get(), "User", literalChild (folder, proposal));
+        HeaderBar::saveChosenPresetFile (header.get(), name, "User", literalChild (folder, proposal));
         EXPECT_EQ (findAlert(), nullptr);
     }
 
@@ -337,12 +337,126 @@ TEST_F (HeaderBarTest, SaveProposesAFileOfItsOwnForEveryName)
     }
 }
 
+namespace
+{
+// The framework's own save chooser once it shows: types the name, when one is
+// given, and presses Save. Returns the file name it proposed.
+juce::String pressSaveInChooser (const juce::String& typed = {})
+{
+    juce::FileChooserDialogBox* dialog = nullptr;
+
+    if (! pumpUntil ([&dialog]
+                     { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }))
+    {
+        ADD_FAILURE() << "no save chooser";
+        return {};
+    }
+
+    auto* nameBox = findChild<juce::TextEditor> (*dialog, [] (juce::TextEditor& e)
+                                                 { return ! e.isReadOnly() && e.isShowing(); });
+    const auto proposal = nameBox->getText();
+
+    if (typed.isNotEmpty())
+        nameBox->setText (typed, true);
+
+    clickThroughPeer (*findButton (*dialog, "Save"));
+    EXPECT_TRUE (pumpUntil ([]
+                            { return findWindow<juce::FileChooserDialogBox>() == nullptr; }));
+    return proposal;
+}
+} // namespace
+
+// A name too long for a file name is saved under a shortened file name that
+// fits, with the whole name inside: accepted as the chooser proposes it (the
+// name from the confirmation) and typed into the chooser.
+TEST_F (HeaderBarTest, LongNamesAreSavedEachIntoAFileOfItsOwnWithTheWholeName)
+{
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "this test works the framework's own file chooser; a system dialog program is installed";
+    const auto folder = ui::getUserPresetFolder();
+    const auto rows = longPresetNames();
+    const auto driveOf = [] (size_t row)
+    { return 0.03f * static_cast<float> (row + 1); };
+
+    for (const auto typed : { false, true })
+    {
+        folder.deleteRecursively();
+
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const auto& row = rows[i];
+            SCOPED_TRACE (juce::String (typed ? "typed: " : "proposed: ") + row.label);
+            setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, driveOf (i));
+
+            HeaderBar::launchSaveChooser (header.get(), 1, typed ? juce::String ("Untitled") : row.name, "User");
+            const auto proposal = pressSaveInChooser (typed ? row.name : juce::String());
+
+            // A name that fits is the file's name as it always was: the
+            // proposal trimmed, the typed name as typed.
+            const auto expected = typed && row.keepsItsFileName ? literalChild (folder, row.name + ".rynp") : ui::getPresetFileInFolder (folder, row.name);
+            const auto expectedName = ! typed && row.keepsItsFileName ? row.name.trim() : row.name;
+
+            if (! typed)
+                EXPECT_EQ (proposal, expected.getFileName());
+
+            ASSERT_TRUE (pumpUntil ([&expected]
+                                    { return expected.existsAsFile() || findAlert() != nullptr; }));
+
+            if (auto* alert = findAlert())
+            {
+                ADD_FAILURE() << messageOf (*alert);
+                juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+                TestWindow::pumpMessages();
+                continue;
+            }
+
+            EXPECT_EQ (expected.getParentDirectory(), folder);
+            EXPECT_EQ (fileNameLimitsBroken (expected.getFileName()), "");
+
+            if (row.keepsItsFileName)
+                EXPECT_EQ (expected.getFileName(), expectedName + ".rynp");
+
+            const auto xml = juce::parseXML (expected);
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (xml->getStringAttribute ("name"), expectedName);
+
+            VelmorDeckShaverAudioProcessor loaded;
+            EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), expected));
+            EXPECT_NEAR (plainValue (loaded, ParameterIDs::drive), driveOf (i), 1.0e-4f);
+
+            // The User Bank lists the file by its (shortened) file name.
+            EXPECT_TRUE (presetTexts().contains (expected.getFileNameWithoutExtension()));
+        }
+
+        EXPECT_EQ (ui::listUserPresetFiles (folder).size(), static_cast<int> (rows.size()));
+        EXPECT_EQ (home.home.findChildFiles (juce::File::findFiles, true, "*.rynp").size(), static_cast<int> (rows.size()));
+        EXPECT_EQ (bankBox().getSelectedId(), 2);
+    }
+
+    // The same long name typed again is asked about, since the chooser never
+    // saw its shortened file, and then replaces that file.
+    const auto name = juce::String::repeatedString ("n", 240);
+    const auto file = ui::getPresetFileInFolder (folder, name);
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.99f);
+    HeaderBar::launchSaveChooser (header.get(), 1, "Untitled", "User");
+    pressSaveInChooser (name);
+
+    auto* alert = findAlert ("Save Preset");
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (messageOf (*alert), "A file called \"" + file.getFileName() + "\" already exists.\n\nDo you want to replace it?");
+    clickThroughPeer (*findButton (*alert, "Replace"));
+
+    VelmorDeckShaverAudioProcessor loaded;
+    EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), file));
+    EXPECT_NEAR (plainValue (loaded, ParameterIDs::drive), 0.99f, 1.0e-4f);
+    EXPECT_EQ (ui::listUserPresetFiles (folder).size(), static_cast<int> (rows.size()));
+}
+
 TEST_F (HeaderBarTest, AFailedSaveIsReportedAndKeepsTheBank)
 {
     const auto notAFolder = home.home.getChildFile ("plain");
     ASSERT_TRUE (notAFolder.replaceWithText ("x"));
 
-    HeaderBar::saveChosenPresetFile (header.get(), "User", notAFolder.getChildFile ("Warm.rynp"));
+    HeaderBar::saveChosenPresetFile (header.get(), "Untitled", "User", notAFolder.getChildFile ("Warm.rynp"));
 
     auto* alert = findAlert ("Save Preset");
     ASSERT_NE (alert, nullptr);
@@ -360,7 +474,7 @@ TEST_F (HeaderBarTest, SaveAsksBeforeTheNewExtensionReplacesAFile)
     for (const auto* answer : { "Cancel", "Replace" })
     {
         SCOPED_TRACE (answer);
-        HeaderBar::saveChosenPresetFile (header.get(), "User", ui::getUserPresetFolder().getChildFile ("Warm.txt"));
+        HeaderBar::saveChosenPresetFile (header.get(), "Untitled", "User", ui::getUserPresetFolder().getChildFile ("Warm.txt"));
 
         auto* alert = findAlert ("Save Preset");
         ASSERT_NE (alert, nullptr);
@@ -434,7 +548,7 @@ TEST_F (HeaderBarTest, StepsFindingTheHeaderGoneDoNothing)
     header.reset();
 
     HeaderBar::launchSaveChooser (gone, 1, "Warm", "User");
-    HeaderBar::saveChosenPresetFile (gone, "User", folder.getChildFile ("New.rynp"));
+    HeaderBar::saveChosenPresetFile (gone, "New", "User", folder.getChildFile ("New.rynp"));
     HeaderBar::loadChosenPresetFile (gone, preset);
     HeaderBar::importChosenBankFile (gone, bank);
     HeaderBar::deleteAllUserPresets (gone, 1);

@@ -228,10 +228,14 @@ TEST (PresetFiles, SafeFileNames)
         { " .. ", "Untitled" },
         { "...", "..." },
         { "../..", ".._.." },
+        // Too long for a file name: cut, with a hash of the whole safe name
+        // that is the same on every platform and in every run.
+        { juce::String::repeatedString ("n", 240), juce::String::repeatedString ("n", 220) + "~97ace4fb5fa81be5" },
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 130), juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 110) + "~1d8a8b870cb7dc7d" },
     };
 
     for (const auto& [name, expected] : cases)
-        EXPECT_EQ (makeSafePresetFileName (name), expected) << "name '" << name << "'";
+        EXPECT_EQ (makeSafePresetFileName (name), expected) << "name '" << name.substring (0, 40) << "', " << name.length() << " characters";
 }
 
 TEST (PresetFiles, PresetFileForANameStaysInTheFolder)
@@ -1001,4 +1005,111 @@ TEST (PresetFiles, EntriesThatAreNotRegularFilesAreNeitherListedNorRead)
     EXPECT_TRUE (applyPresetFile (throughLink.processor.getParameterState(), linkToReal));
     EXPECT_EQ (allPlainValues (throughLink.processor), allPlainValues (source));
     EXPECT_EQ (fileNames (listUserPresetFiles (folder)), juce::StringArray ({ "Link.rynp", "Real.rynp" }));
+}
+
+namespace
+{
+// The safe name before any cut: the refused characters replaced, the ends trimmed.
+juce::String uncutSafeName (const juce::String& name)
+{
+    auto safe = name;
+
+    for (const auto c : juce::String ("\\/:*?\"<>|"))
+        safe = safe.replaceCharacter (c, '_');
+
+    return safe.trim();
+}
+
+// A cut name is whole characters from the start of the safe name, as many as
+// fit beside "~" and sixteen hex digits.
+void expectCutOnACharacterBoundary (const juce::String& name, const juce::String& fileName)
+{
+    const auto full = uncutSafeName (name);
+    const auto base = fileName.upToLastOccurrenceOf (".", false, false);
+    const auto cut = base.dropLastCharacters (17);
+    const auto suffix = base.getLastCharacters (17);
+
+    EXPECT_TRUE (suffix.startsWithChar ('~') && suffix.substring (1).containsOnly ("0123456789abcdef")) << suffix;
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (base.toRawUTF8(), static_cast<int> (base.getNumBytesAsUTF8())));
+    EXPECT_TRUE (full.startsWith (cut));
+    EXPECT_LT (cut.length(), full.length());
+    const auto oneMore = full.substring (0, cut.length() + 1) + suffix;
+    EXPECT_TRUE (fileNameLimitsBroken (oneMore + ".rynp").isNotEmpty()) << "the cut left out a character that fits";
+}
+
+void expectFileForLongName (const juce::File& folder, const LongPresetName& row, const juce::File& file)
+{
+    EXPECT_EQ (file.getParentDirectory(), folder);
+    EXPECT_EQ (fileNameLimitsBroken (file.getFileName()), "");
+
+    if (row.keepsItsFileName)
+        EXPECT_EQ (file.getFileName(), row.name.trim() + ".rynp");
+    else
+        expectCutOnACharacterBoundary (row.name, file.getFileName());
+}
+} // namespace
+
+TEST (PresetFiles, LongNamesGetFileNamesThatFitEachOfItsOwn)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+    const auto rows = longPresetNames();
+    juce::StringArray fileNames;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.label);
+        const auto file = getPresetFileInFolder (folder, row.name);
+        expectFileForLongName (folder, row, file);
+        EXPECT_EQ (file.getFileName(), makeSafePresetFileName (row.name) + ".rynp");
+        EXPECT_EQ (isPresetFileNameShortened (row.name), ! row.keepsItsFileName);
+        EXPECT_EQ (getPresetFileInFolder (folder, row.name), file) << "the same name, the same file";
+        EXPECT_FALSE (fileNames.contains (file.getFileName(), true)) << "a file shared with another name, also where letter case does not count";
+        fileNames.add (file.getFileName());
+    }
+}
+
+TEST (PresetFiles, LongNamesAreImportedEachIntoAFileOfItsOwnWithTheWholeName)
+{
+    TemporaryHome home;
+    const auto rows = longPresetNames();
+    const auto driveOf = [] (size_t row)
+    { return 0.03f * static_cast<float> (row + 1); };
+    juce::String elements;
+
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        juce::XmlElement element (presetTag);
+        element.setAttribute ("name", rows[i].name);
+        auto* drive = element.createNewChildElement ("PARAMETERS")->createNewChildElement ("PARAM");
+        drive->setAttribute ("id", ParameterIDs::drive);
+        drive->setAttribute ("value", driveOf (i));
+        elements << element.toString (juce::XmlElement::TextFormat().withoutHeader());
+    }
+
+    const auto bank = writeText (home.home.getChildFile ("Long.rynb"), bankOf (elements));
+    EXPECT_EQ (importPresetBank (bank), static_cast<int> (rows.size()));
+
+    const auto folder = home.presetFolder();
+    EXPECT_EQ (listUserPresetFiles (folder).size(), static_cast<int> (rows.size()));
+    EXPECT_EQ (home.home.findChildFiles (juce::File::findFiles, true, "*.rynp").size(), static_cast<int> (rows.size()));
+
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE (rows[i].label);
+        const auto file = getPresetFileInFolder (folder, rows[i].name);
+        expectFileForLongName (folder, rows[i], file);
+
+        const auto xml = juce::parseXML (file);
+        ASSERT_NE (xml, nullptr) << "not written";
+        EXPECT_EQ (xml->getStringAttribute ("name"), rows[i].name);
+
+        VelmorDeckShaverAudioProcessor processor;
+        EXPECT_TRUE (applyPresetFile (processor.getParameterState(), file));
+        EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), driveOf (i), 1.0e-4f);
+    }
+
+    // Importing again replaces the same files.
+    EXPECT_EQ (importPresetBank (bank), static_cast<int> (rows.size()));
+    EXPECT_EQ (listUserPresetFiles (folder).size(), static_cast<int> (rows.size()));
 }
