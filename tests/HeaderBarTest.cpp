@@ -396,7 +396,9 @@ TEST_F (HeaderBarTest, LongNamesAreSavedEachIntoAFileOfItsOwnWithTheWholeName)
             const auto expectedName = ! typed && row.keepsItsFileName ? row.name.trim() : row.name;
 
             if (! typed)
+            {
                 EXPECT_EQ (proposal, expected.getFileName());
+            }
 
             ASSERT_TRUE (pumpUntil ([&expected]
                                     { return expected.existsAsFile() || findAlert() != nullptr; }));
@@ -413,7 +415,9 @@ TEST_F (HeaderBarTest, LongNamesAreSavedEachIntoAFileOfItsOwnWithTheWholeName)
             EXPECT_EQ (fileNameLimitsBroken (expected.getFileName()), "");
 
             if (row.keepsItsFileName)
+            {
                 EXPECT_EQ (expected.getFileName(), expectedName + ".rynp");
+            }
 
             const auto xml = juce::parseXML (expected);
             ASSERT_NE (xml, nullptr);
