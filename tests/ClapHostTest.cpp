@@ -1,5 +1,6 @@
 // Loads the built CLAP module and drives it as a CLAP host would.
 
+#include "FontLicenceCases.h"
 #include "XmlBoundsCases.h"
 #include "clap/ClapTestHost.h"
 #if ! defined(_WIN32)
@@ -220,6 +221,24 @@ TEST (ClapModuleEntry, InitialisesTwiceAndHandsOutOnlyThePluginFactory)
         entry.deinit();
     }
 }
+
+#if ! defined(_WIN32)
+// The Linux module carries fonts; their licences go in a folder beside it,
+// named after it.
+TEST (ClapModuleFiles, TheLicenceOfEachFontTheModuleCarriesLiesBesideIt)
+{
+    std::string folder (VSR_CLAP_MODULE_PATH);
+    folder = folder.substr (0, folder.size() - std::strlen (".clap")) + " font licences/";
+
+    for (const auto& row : vlm::test::fontLicenceRows)
+    {
+        SCOPED_TRACE (row.fileName);
+        const auto text = vlm::test::readWholeFile (folder + row.fileName);
+        EXPECT_NE (text.find (row.copyrightNotice), std::string::npos);
+        EXPECT_NE (text.find (row.licence), std::string::npos);
+    }
+}
+#endif
 
 TEST_F (ClapModule, DescribesThePlugin)
 {

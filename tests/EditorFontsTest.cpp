@@ -4,6 +4,7 @@
 #include "engine/FactoryPresets.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -89,6 +90,89 @@ TEST_F (EditorTest, DefaultTextDrawsExactlyWithTheInstalledFacesAndStaysSoWhenAp
     EXPECT_FALSE (samePixels (renderText (vlm::ui::makeHeaderTitleFont (18.0f), "font-title"),
                               renderText (juce::Font (18.0f, juce::Font::bold), "font-bold-18")));
 }
+
+//==============================================================================
+// The font files the module carries, as the build took them from the packages.
+juce::Typeface::Ptr carriedFace (const juce::String& fileName)
+{
+    for (const auto& path : juce::StringArray::fromTokens (VSR_CARRIED_FONT_FILES, "|", {}))
+    {
+        if (juce::File (path).getFileName() == fileName)
+        {
+            juce::MemoryBlock data;
+            juce::File (path).loadFileAsData (data);
+            return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+        }
+    }
+
+    return nullptr;
+}
+
+// What a font draws, with no glyph cached from an earlier font of the same
+// name, style and height.
+juce::Image renderTextAfresh (const juce::Font& font, const juce::String& name)
+{
+    juce::Typeface::clearTypefaceCache();
+    return renderText (font, name);
+}
+
+struct CarriedFaceRow
+{
+    const char* what;
+    juce::Font asked;
+    const char* fileName;
+};
+
+// Whatever fonts the system has, the editor's texts draw exactly as the font
+// files the module carries draw them.
+TEST_F (EditorTest, TheEditorsTextsDrawExactlyAsTheFontFilesTheModuleCarries)
+{
+    const CarriedFaceRow rows[] = {
+        { "plain-12", juce::Font (12.0f), "Carlito-Regular.ttf" },
+        { "plain-8", juce::Font (8.0f), "Carlito-Regular.ttf" },
+        { "default-style-12", juce::Font().withHeight (12.0f), "Carlito-Regular.ttf" },
+        { "bold-11", juce::Font (11.0f, juce::Font::bold), "Carlito-Bold.ttf" },
+        { "bold-12.5", juce::Font (12.5f, juce::Font::bold), "Carlito-Bold.ttf" },
+        { "named-regular-12", juce::Font ("Carlito", "Regular", 12.0f), "Carlito-Regular.ttf" },
+        { "title-18", vlm::ui::makeHeaderTitleFont (18.0f), "DejaVuSansCondensed-Bold.ttf" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto face = carriedFace (row.fileName);
+        ASSERT_NE (face, nullptr);
+        const auto fromFile = juce::Font (face).withHeight (row.asked.getHeight());
+        EXPECT_TRUE (samePixels (renderTextAfresh (row.asked, juce::String ("font-asked-") + row.what),
+                                 renderTextAfresh (fromFile, juce::String ("font-file-") + row.what)));
+        EXPECT_FLOAT_EQ (row.asked.getStringWidthFloat ("Browser Bypass"), fromFile.getStringWidthFloat ("Browser Bypass"));
+    }
+}
+
+// Run with a font path of its own (the CTest entry EditorFontsWithoutSystemFaces
+// gives one), the program also checks that the path offers none of the faces
+// the module carries, so that its font tests draw with the carried ones.
+class FontPathWithoutCarriedFaces final : public EditorTest
+{
+public:
+    void TestBody() override
+    {
+        for (const auto* fileName : { "Carlito-Regular.ttf", "Carlito-Bold.ttf", "DejaVuSansCondensed-Bold.ttf" })
+        {
+            SCOPED_TRACE (fileName);
+            const auto face = carriedFace (fileName);
+            ASSERT_NE (face, nullptr);
+            EXPECT_FALSE (juce::Font::findAllTypefaceStyles (face->getName()).contains (face->getStyle()));
+        }
+    }
+};
+
+[[maybe_unused]] const bool fontPathTestRegistered =
+    std::getenv ("JUCE_FONT_PATH") != nullptr
+    && ::testing::RegisterTest ("FontPathWithoutCarriedFaces", "OffersNoneOfTheCarriedFaces", nullptr, nullptr, __FILE__, __LINE__, []() -> EditorTest*
+                                { return new FontPathWithoutCarriedFaces(); })
+           != nullptr;
+
 //==============================================================================
 // Every text that the editor draws whole, with the font it is drawn in and the
 // width it is drawn into at the editor's layout. A button's or a switch's text

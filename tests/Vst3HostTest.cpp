@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX
+#include "FontLicenceCases.h"
 #include "x11/X11Inspector.h"
 #endif
 
@@ -210,6 +211,22 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 } // namespace
+
+#if JUCE_LINUX
+// The Linux module carries fonts; their licences travel inside the bundle.
+TEST (Vst3Bundle, HoldsTheLicenceOfEachFontTheModuleCarries)
+{
+    const auto folder = bundle().getChildFile ("Contents/Resources/Font licences");
+
+    for (const auto& row : vlm::test::fontLicenceRows)
+    {
+        SCOPED_TRACE (row.fileName);
+        const auto text = vlm::test::readWholeFile (folder.getChildFile (row.fileName).getFullPathName().toStdString());
+        EXPECT_NE (text.find (row.copyrightNotice), std::string::npos);
+        EXPECT_NE (text.find (row.licence), std::string::npos);
+    }
+}
+#endif
 
 TEST_F (Vst3Host, DescribesThePlugIn)
 {

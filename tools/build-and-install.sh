@@ -33,8 +33,11 @@ cmake --build "$build" --parallel "$jobs"
 artefacts="$build/plugin/VelmorShaverRyn_artefacts/Release"
 name="Velmor Shaver Ryn Demo"
 modules=("$artefacts/VST3/$name.vst3" "$artefacts/CLAP/$name.clap")
+# The VST3 bundle holds the licences of the fonts the modules carry; the CLAP
+# module is a single file, so they go in a folder beside it.
+clap_font_licences="$artefacts/CLAP/$name font licences"
 
-for module in "${modules[@]}"; do
+for module in "${modules[@]}" "$clap_font_licences"; do
     if [ ! -e "$module" ]; then
         echo "The build did not produce $module; nothing was installed." >&2
         exit 1
@@ -51,3 +54,4 @@ install_module() # module path, destination folder
 
 install_module "${modules[0]}" "$HOME/.vst3"
 install_module "${modules[1]}" "$HOME/.clap"
+install_module "$clap_font_licences" "$HOME/.clap"

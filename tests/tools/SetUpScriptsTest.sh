@@ -40,6 +40,10 @@ if [ "$1" = "--build" ]; then
         mkdir -p "$artefacts/$format"
         touch "$artefacts/$format/Velmor Shaver Ryn Demo.$(echo "$format" | tr 'A-Z' 'a-z')"
     done
+    if [ -z "${STUB_NO_FONT_LICENCES:-}" ]; then
+        mkdir -p "$artefacts/CLAP/Velmor Shaver Ryn Demo font licences"
+        touch "$artefacts/CLAP/Velmor Shaver Ryn Demo font licences/Carlito.txt"
+    fi
 fi
 STUB
 # sudo notes its call; with STUB_SUDO_RUNS set it also runs "-u user -H --
@@ -76,6 +80,7 @@ STUB_MODULES="VST3 CLAP" "$install" > "$work/out" 2>&1
 check "both modules built: success" [ $? -eq 0 ]
 check "VST3 module installed" [ -e "$work/home/.vst3/Velmor Shaver Ryn Demo.vst3" ]
 check "CLAP module installed" [ -e "$work/home/.clap/Velmor Shaver Ryn Demo.clap" ]
+check "font licences installed beside the CLAP module" [ -e "$work/home/.clap/Velmor Shaver Ryn Demo font licences/Carlito.txt" ]
 check "the build is given a job count" grep -q -- "--build .* --parallel [0-9]" "$work/log"
 
 # The CLAP module missing: a failure that says so, and nothing installed.
@@ -84,6 +89,13 @@ STUB_MODULES="VST3" "$install" > "$work/out" 2>&1
 check "a missing CLAP module fails the run" [ $? -ne 0 ]
 check "the failure names the module" grep -q "Velmor Shaver Ryn Demo.clap" "$work/out"
 check "nothing installed" [ ! -e "$work/home/.vst3" ]
+
+# The fonts' licences missing: a failure that names them, and nothing installed.
+rm -rf "$work/home/.vst3" "$work/home/.clap" "$work/root/build-release"
+STUB_NO_FONT_LICENCES=1 STUB_MODULES="VST3 CLAP" "$install" > "$work/out" 2>&1
+check "missing font licences fail the run" [ $? -ne 0 ]
+check "the failure names the licences" grep -q "Velmor Shaver Ryn Demo font licences" "$work/out"
+check "nothing installed without the licences" [ ! -e "$work/home/.vst3" ]
 
 # Run through sudo: the build and installation go back to the calling user.
 : > "$work/log"
