@@ -142,7 +142,9 @@ namespace
 
     // Like the framework's own file writers: the text goes into a temporary
     // file beside the target, which then replaces the target whole, so a
-    // failed write leaves the target as it was.
+    // failed write leaves the target as it was. File::replaceWithData would
+    // neither report a failed write nor keep to the file names' budget (its
+    // temporary file's name starts with an extra dot).
     bool replaceFileWithText (const juce::File& target, const std::string& text)
     {
         if (target == juce::File())
@@ -219,9 +221,8 @@ namespace
     // A bank's preset element as a value tree holds it (text dropped, an
     // attribute named twice kept in its first place with its last value), but
     // with every value's text as it stands: a value tree turns "base64:"
-    // attributes into binary data and writes them back newly encoded, which
-    // can be far longer than the bank's text and take as much memory as
-    // that text names.
+    // attributes into binary data and writes them back newly encoded, not as
+    // the bank had them.
     std::unique_ptr<juce::XmlElement> copyPresetElement (const juce::XmlElement& element)
     {
         auto copy = std::make_unique<juce::XmlElement> (element.getTagName());

@@ -352,9 +352,8 @@ namespace
                 if (++attributesHere > bounds.maxAttributesPerElement || ++attributes > bounds.maxAttributes)
                     return Tag::refused;
 
-                const auto* nameStart = text;
+                const auto isBinary = startsWith ("base64:");
                 skipIdentifier();
-                const auto isBinary = startsWithAt (nameStart, "base64:");
                 skipSpaceAndComments();
 
                 if (text >= end)
