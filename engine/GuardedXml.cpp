@@ -19,6 +19,9 @@ namespace vlm
 {
 namespace
 {
+    // The largest Unicode code point; XML refers to none beyond it.
+    constexpr std::uint64_t maxCodePoint = 0x10ffff;
+
     class StructureScanner
     {
     public:
@@ -260,9 +263,10 @@ namespace
             return true;
         }
 
-        // Entities that the framework expands in place of one character. Any other
-        // ampersand sequence can make its parser skip past quotes or parse entity
-        // names as markup, so a chunk holding one is refused.
+        // Entities that the framework expands in place of one character: the
+        // predefined ones, and numeric references to a Unicode code point. Any
+        // other ampersand sequence can make its parser skip past quotes or parse
+        // entity names as markup, so a chunk holding one is refused.
         bool hasOnlyPlainEntities() const
         {
             for (auto* p = text; p < end; ++p)
@@ -286,6 +290,7 @@ namespace
                 p += hex ? 1 : 0;
 
                 auto digits = 0;
+                std::uint64_t codePoint = 0;
 
                 for (; p < end && *p != ';'; ++p, ++digits)
                 {
@@ -293,9 +298,17 @@ namespace
 
                     if ((hex ? std::isxdigit (u) : std::isdigit (u)) == 0)
                         return false;
+
+                    codePoint = codePoint * (hex ? 16u : 10u) + static_cast<std::uint64_t> (juce::CharacterFunctions::getHexDigitValue (u));
                 }
 
                 if (p >= end || digits == 0 || digits > (hex ? 8 : 12))
+                    return false;
+
+                // The framework writes a larger number into its strings as a
+                // malformed sequence that decodes to fewer bytes than it holds,
+                // and its string code then copies past the buffers it sized.
+                if (codePoint > maxCodePoint)
                     return false;
             }
 

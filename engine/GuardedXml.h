@@ -16,9 +16,10 @@ namespace vlm
 // framework's recursive parser cannot take safely: elements nested deeper than
 // maxXmlNesting, document type declarations (their entities expand
 // recursively and can name other files), entity references other than the
-// predefined and numeric ones, text that is not well-formed UTF-8 (the
-// parser can step over markup in it), and text beyond any of the bounds. The
-// text ends at its first zero byte. Returns nullptr for anything unreadable.
+// predefined ones and numeric references to Unicode code points (up to
+// U+10FFFF), text that is not well-formed UTF-8 (the parser can step over
+// markup in it), and text beyond any of the bounds. The text ends at its
+// first zero byte. Returns nullptr for anything unreadable.
 std::unique_ptr<juce::XmlElement> parseGuardedXml (const char* text, size_t sizeInBytes, const XmlBounds& bounds);
 
 // Whether the file is a regular file (a link counts as what it names) of at

@@ -1,3 +1,4 @@
+#include "CharacterReferenceCases.h"
 #include "ProcessorTestSupport.h"
 #include "XmlBoundsCases.h"
 
@@ -11,6 +12,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace vlm;
 using namespace vlm::test;
@@ -375,6 +378,41 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
     }
 }
 
+namespace
+{
+// A processor with a program, compare slot B, an undo step and its own drive,
+// all of which a refused state must leave as they are.
+struct RestoringProcessor
+{
+    RestoringProcessor()
+    {
+        processor.setCurrentProgram (5);
+        processor.selectSnapshotB();
+        processor.beginUndoTransaction();
+        setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
+        processor.getParameterState().copyState();
+        before = allPlainValues (processor);
+    }
+
+    bool restore (const std::string& text)
+    {
+        const auto chunk = makeChunk (text.data(), text.size());
+        return processor.restoreState (chunk.getData(), static_cast<int> (chunk.getSize()));
+    }
+
+    void expectUntouched()
+    {
+        EXPECT_EQ (allPlainValues (processor), before);
+        EXPECT_EQ (processor.getCurrentProgram(), 5);
+        EXPECT_EQ (processor.getActiveSnapshot(), 1);
+        EXPECT_TRUE (processor.canUndo());
+    }
+
+    VelmorDeckShaverAudioProcessor processor;
+    std::vector<float> before;
+};
+} // namespace
+
 TEST (HostState, InputAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
 {
     const XmlFrame frame { (header + " <PARAMETERS>" + param ("drive", "0.4")).toStdString(), "</PARAMETERS>", 2, 2 };
@@ -382,16 +420,9 @@ TEST (HostState, InputAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
     for (const auto& c : makeXmlBoundsCases (stateXmlBounds, frame))
     {
         SCOPED_TRACE (c.name);
-        VelmorDeckShaverAudioProcessor processor;
-        processor.setCurrentProgram (5);
-        processor.selectSnapshotB();
-        processor.beginUndoTransaction();
-        setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
-        processor.getParameterState().copyState();
-        const auto before = allPlainValues (processor);
-
-        const auto chunk = makeChunk (c.text.data(), c.text.size());
-        EXPECT_EQ (processor.restoreState (chunk.getData(), static_cast<int> (chunk.getSize())), c.taken);
+        RestoringProcessor restoring;
+        auto& processor = restoring.processor;
+        EXPECT_EQ (restoring.restore (c.text), c.taken);
 
         if (c.taken)
         {
@@ -406,10 +437,37 @@ TEST (HostState, InputAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
             continue;
         }
 
-        EXPECT_EQ (allPlainValues (processor), before);
-        EXPECT_EQ (processor.getCurrentProgram(), 5);
-        EXPECT_EQ (processor.getActiveSnapshot(), 1);
-        EXPECT_TRUE (processor.canUndo());
+        restoring.expectUntouched();
+    }
+}
+
+TEST (HostState, CharacterReferencesBeyondUnicodeAreRefused)
+{
+    // The reference in an attribute of the root, in a parameter's identifier
+    // and in a value, each beside a drive the state sets.
+    const std::vector<std::pair<std::string, std::string>> places {
+        { "root attribute", "<PARAMETERS note=\"x{}\">" },
+        { "parameter id", "<PARAMETERS><PARAM id=\"{}\" value=\"0.5\"/>" },
+        { "value", "<PARAMETERS><PARAM id=\"note\" value=\"{}\"/>" },
+    };
+
+    for (const auto& c : makeCharacterReferenceCases())
+    {
+        for (const auto& [place, opening] : places)
+        {
+            SCOPED_TRACE (c.name + " in a " + place);
+            const auto at = opening.find ("{}");
+            const auto text = header.toStdString() + " " + opening.substr (0, at) + c.text + opening.substr (at + 2)
+                              + param ("drive", "0.4").toStdString() + "</PARAMETERS>";
+
+            RestoringProcessor restoring;
+            EXPECT_EQ (restoring.restore (text), c.taken);
+
+            if (c.taken)
+                EXPECT_FLOAT_EQ (plainValue (restoring.processor, ParameterIDs::drive), 0.4f);
+            else
+                restoring.expectUntouched();
+        }
     }
 }
 

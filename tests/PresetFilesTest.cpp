@@ -1,3 +1,4 @@
+#include "CharacterReferenceCases.h"
 #include "PresetNameCases.h"
 #include "PresetValueCases.h"
 #include "ProcessorTestSupport.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -953,6 +955,78 @@ TEST (PresetFiles, ImportKeepsEveryValuesTextAsItStands)
     VelmorDeckShaverAudioProcessor loaded;
     EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), file));
     EXPECT_FLOAT_EQ (plainValue (loaded, ParameterIDs::drive), 0.4f);
+}
+
+// Measured: a bank whose first preset's name held a hundred references to
+// 0x80000041 wrote past a string's buffer while its file name was made, and
+// a value with one read back changed.
+TEST (PresetFiles, CharacterReferencesBeyondUnicodeAreRefusedAndTheRestKeptAsTheyWere)
+{
+    TemporaryHome home;
+    VelmorDeckShaverAudioProcessor processor;
+    const auto withReference = [] (const std::string& pattern, const std::string& reference)
+    {
+        const auto at = pattern.find ("{}");
+        return at == std::string::npos ? pattern : pattern.substr (0, at) + reference + pattern.substr (at + 2);
+    };
+
+    for (const auto& c : makeCharacterReferenceCases())
+    {
+        // In a preset file of the user's, as its name.
+        {
+            SCOPED_TRACE (c.name + " in a preset file");
+            const auto file = writeBytes (home.home.getChildFile ("Hand.rynp"), declaration.toStdString() + handWrittenPreset (processor, 21, " name=\"P" + c.text + "\" category=\"User\""));
+            const auto expected = allPlainValues (processor);
+            PreparedProcessor loaded;
+            EXPECT_EQ (applyPresetFile (loaded.processor.getParameterState(), file), c.taken);
+
+            if (c.taken)
+                EXPECT_EQ (allPlainValues (loaded.processor), expected);
+            else
+                loaded.expectUntouched();
+        }
+
+        // In the first of a bank's two presets: its name, its category or a value.
+        for (const auto& [place, attributes, extraParameter] : { std::tuple<std::string, std::string, std::string> { "name", " name=\"P{}\" category=\"User\"", "" },
+                                                                 { "category", " name=\"P\" category=\"C{}\"", "" },
+                                                                 { "value", " name=\"P\" category=\"User\"", "<PARAM id=\"note\" value=\"V{}\"/>" } })
+        {
+            SCOPED_TRACE (c.name + " in a bank preset's " + place);
+            home.presetFolder().deleteRecursively();
+            auto first = handWrittenPreset (processor, 21, withReference (attributes, c.text));
+
+            if (! extraParameter.empty())
+                first.insert (first.find ("</PARAMETERS>"), withReference (extraParameter, c.text));
+
+            const auto bank = bankOf (first + handWrittenPreset (processor, 33, " name=\"Second\""));
+            const auto written = importPresetBank (writeBytes (home.home.getChildFile ("Refs.rynb"), bank.toStdString()));
+
+            if (! c.taken)
+            {
+                EXPECT_EQ (written, 0);
+                EXPECT_TRUE (listUserPresetFiles (getUserPresetFolder()).isEmpty());
+                continue;
+            }
+
+            // Written as it was read, under the file its name gives.
+            ASSERT_EQ (written, 2);
+            const auto name = place == "name" ? "P" + c.read : juce::String ("P");
+            const auto file = home.presetFolder().getChildFile (makeSafePresetFileName (name) + presetExtension);
+            const auto preset = readGuardedXmlFile (file, presetXmlBounds);
+            ASSERT_NE (preset, nullptr);
+            EXPECT_TRUE (preset->getStringAttribute ("name") == name);
+            EXPECT_TRUE (preset->getStringAttribute ("category") == (place == "category" ? "C" + c.read : juce::String ("User")));
+
+            if (! extraParameter.empty())
+            {
+                const auto* parameters = preset->getChildByName ("PARAMETERS");
+                ASSERT_NE (parameters, nullptr);
+                const auto* note = parameters->getChildByAttribute ("id", "note");
+                ASSERT_NE (note, nullptr);
+                EXPECT_TRUE (note->getStringAttribute ("value") == "V" + c.read);
+            }
+        }
+    }
 }
 
 TEST (PresetFiles, EntriesThatAreNotRegularFilesAreNeitherListedNorRead)

@@ -72,7 +72,7 @@ inline std::vector<PresetValueCase> makePresetValueCases()
         { "control characters raw", repeated ("\x01\x1f\x7f", length / 3), true },
         { "control characters as entities", repeated ("&#1;", entities), true },
         { "surrogates as entities", repeated ("&#xD800;", entities), true },
-        { "code points beyond Unicode", "&#x110000;&#x1FFFFF;&#x7FFFFFFF;&#xFFFFFFFF;&#4294967361;&#0;x", true },
+        { "code points beyond Unicode", "&#x110000;&#x1FFFFF;&#x7FFFFFFF;&#xFFFFFFFF;&#4294967361;&#0;x", false },
     };
 }
 } // namespace vlm::test
