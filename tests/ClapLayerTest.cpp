@@ -236,6 +236,16 @@ TEST_F (ClapLayer, TextThatIsNotWellFormedUtf8IsRefused)
         { "continuation byte alone", "\x80-6", {} },
         { "five-byte lead", "\xf8\x88\x80\x80\x80", {} },
         { "lead byte in front of the label", "-6\xe2 dB", {} },
+        // Over-long forms decode to fewer bytes than they hold, which the
+        // framework's strings do not size for; "\xc0\xae" reads as a point.
+        { "two-byte form of the point", "-6\xc0\xae"
+                                        "5",
+          {} },
+        { "four-byte form of a digit", "-\xf0\x80\x80\xb6", {} },
+        { "three-byte form of a letter after the number", "-6\xe0\x81\x81", {} },
+        { "surrogate", "-6\xed\xa0\x80", {} },
+        { "beyond the largest code point", "-6\xf4\x90\x80\x80", {} },
+        { "the largest code point", "\xf4\x8f\xbf\xbf", 0.0 },
         { "well formed, not a number", "\xc3\xa9", 0.0 },
         { "plain text with the label", "-6 dB", -6.0 },
     };

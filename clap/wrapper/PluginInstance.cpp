@@ -3,6 +3,7 @@
 #include "clap/wrapper/HostExtension.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -38,6 +39,46 @@ namespace
 
         AudioCall previous;
     };
+
+    // Well-formed UTF-8 alone: no over-long form, no surrogate, nothing beyond
+    // U+10FFFF. The framework's own check lets over-long forms through, and its
+    // strings size such text by the characters it decodes to while some of
+    // their copies take its bytes.
+    bool isWellFormedUtf8 (const char* text, size_t length)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+
+        for (size_t i = 0; i < length;)
+        {
+            const auto lead = bytes[i];
+            const auto extra = lead < 0x80 ? 0 : lead >= 0xc2 && lead <= 0xdf ? 1
+                                             : lead >= 0xe0 && lead <= 0xef   ? 2
+                                             : lead >= 0xf0 && lead <= 0xf4   ? 3
+                                                                              : -1;
+
+            if (extra < 0 || length - i <= static_cast<size_t> (extra))
+                return false;
+
+            auto codePoint = static_cast<std::uint32_t> (lead & (0x7f >> extra));
+
+            for (auto k = 1; k <= extra; ++k)
+            {
+                if ((bytes[i + (size_t) k] & 0xc0) != 0x80)
+                    return false;
+
+                codePoint = (codePoint << 6) | (bytes[i + (size_t) k] & 0x3fu);
+            }
+
+            static constexpr std::uint32_t smallestOfLength[] { 0, 0x80, 0x800, 0x10000 };
+
+            if (codePoint < smallestOfLength[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+                return false;
+
+            i += (size_t) extra + 1;
+        }
+
+        return true;
+    }
 
     struct QuietScope
     {
@@ -364,7 +405,7 @@ bool PluginInstance::paramTextToValue (Id id, const char* text, double& value) c
     // checked before it becomes one.
     const auto length = std::strlen (text);
 
-    if (length > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
+    if (length > (size_t) std::numeric_limits<int>::max() || ! isWellFormedUtf8 (text, length))
         return false;
 
     const auto parsed = parameterMap->fromText (index, juce::String::fromUTF8 (text, (int) length));
