@@ -16,6 +16,7 @@
 #include <string>
 #include <tuple>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1026,6 +1027,54 @@ TEST (PresetFiles, CharacterReferencesBeyondUnicodeAreRefusedAndTheRestKeptAsThe
                 EXPECT_TRUE (note->getStringAttribute ("value") == "V" + c.read);
             }
         }
+    }
+}
+
+// Linux file names are bytes. Measured: a preset file whose name held
+// over-long UTF-8 sequences (bytes that decode to fewer characters than they
+// are) made the framework write past a string's buffer while it listed the
+// folder, and the process aborted.
+TEST (UserFolders, FileNamesWithOverLongSequencesAreListedAsTheyStand)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+    VelmorDeckShaverAudioProcessor processor;
+    const auto preset = declaration.toStdString() + handWrittenPreset (processor, 21, " name=\"P\"");
+    const auto expected = allPlainValues (processor);
+
+    // Where the name with separators in two-byte forms would lead, read as
+    // separators: nothing may touch it.
+    const auto decoy = writeText (home.documents().getChildFile ("Escape.rynp"), "x");
+
+    const std::pair<const char*, std::string> names[] {
+        { "four-byte forms of a letter", repeated ("\xf0\x80\x81\x81", 60) },
+        { "two-byte forms of a letter", "Lead " + repeated ("\xc1\x81", 100) },
+        { "two-byte forms of the separator", "..\xc0\xaf..\xc0\xaf"
+                                             "Escape" },
+    };
+
+    for (const auto& [what, name] : names)
+    {
+        SCOPED_TRACE (what);
+        const auto path = folder.getFullPathName().toStdString() + "/" + name + presetExtension;
+        const auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE (fd, 0);
+        ASSERT_EQ (::write (fd, preset.data(), preset.size()), static_cast<ssize_t> (preset.size()));
+        ::close (fd);
+
+        // Listed under its own bytes, read from them, and deleted by them as
+        // Delete Bank deletes.
+        const auto files = listUserPresetFiles (folder);
+        ASSERT_EQ (files.size(), 1);
+        EXPECT_EQ (std::string (files[0].getFullPathName().toRawUTF8()), path);
+
+        VelmorDeckShaverAudioProcessor loaded;
+        EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), files[0]));
+        EXPECT_EQ (allPlainValues (loaded), expected);
+
+        EXPECT_TRUE (files[0].deleteFile());
+        EXPECT_NE (::access (path.c_str(), F_OK), 0);
+        EXPECT_TRUE (decoy.existsAsFile());
     }
 }
 
