@@ -982,9 +982,20 @@ TEST (PresetFiles, CharacterReferencesBeyondUnicodeAreRefusedAndTheRestKeptAsThe
             EXPECT_EQ (applyPresetFile (loaded.processor.getParameterState(), file), c.taken);
 
             if (c.taken)
+            {
                 EXPECT_EQ (allPlainValues (loaded.processor), expected);
+
+                // Saved over itself under the name it holds, as the header saves
+                // a selected preset, and read back with that name.
+                ASSERT_TRUE (writePresetFile (createPresetTree (loaded.processor.getParameterState().copyState(), "P" + c.read, "User"), file));
+                const auto saved = readGuardedXmlFile (file, presetXmlBounds);
+                ASSERT_NE (saved, nullptr);
+                EXPECT_TRUE (saved->getStringAttribute ("name") == "P" + c.read);
+            }
             else
+            {
                 loaded.expectUntouched();
+            }
         }
 
         // In the first of a bank's two presets: its name, its category or a value.
