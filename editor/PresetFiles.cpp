@@ -140,28 +140,38 @@ namespace
         return parseGuardedXml (text.data(), text.size(), presetXmlBounds) != nullptr;
     }
 
-    // Like the framework's own file writers: the text goes into a temporary
-    // file beside the target, which then replaces the target whole, so a
-    // failed write leaves the target as it was. File::replaceWithData would
-    // neither report a failed write nor keep to the file names' budget (its
-    // temporary file's name starts with an extra dot).
+    // The text goes into a temporary file beside the target, which replaces
+    // the target only once every byte of it has been written and synced to
+    // disk. Any failure (a full disk, a file-size limit) reports false; the
+    // temporary file is then removed and the target stays as it was.
+    // File::replaceWithData would neither report a failed write nor keep to
+    // the file names' budget (its temporary file's name starts with an extra
+    // dot).
     bool replaceFileWithText (const juce::File& target, const std::string& text)
     {
         if (target == juce::File())
             return false;
 
         juce::TemporaryFile temporary (target);
+        const auto& file = temporary.getFile();
 
         {
-            juce::FileOutputStream out (temporary.getFile());
+            // Unbuffered, so that write goes to the file and reports a short
+            // write: a buffered stream only copies the text, and its flush
+            // never says whether the text reached the file.
+            juce::FileOutputStream out (file, 0);
 
             if (! out.openedOk() || ! out.write (text.data(), text.size()))
                 return false;
 
-            out.flush(); // syncs the file to disk
+            out.flush(); // syncs the file to disk; a failed sync sets the status
             if (out.getStatus().failed())
                 return false;
         }
+
+        // What is on disk, not what the stream reported, decides.
+        if (file.getSize() != static_cast<juce::int64> (text.size()))
+            return false;
 
         return temporary.overwriteTargetFileWithTemporary();
     }

@@ -52,8 +52,9 @@ juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::Stri
 
 // Writes the tree as preset file text (laid out as the framework writes XML,
 // with values escaped so that nothing the readers took outgrows them),
-// replacing the target whole. Text that the preset reader would refuse is
-// not written. Returns whether the file was written.
+// replacing the target whole; a write that fails (a full disk) leaves the
+// target as it was. Text that the preset reader would refuse is not written.
+// Returns whether the file was written.
 bool writePresetFile (const juce::ValueTree& tree, const juce::File& target);
 
 // Replaces the parameter state with the "PARAMETERS" child of a preset file
@@ -69,7 +70,8 @@ bool applyPresetFile (juce::AudioProcessorValueTreeState& parameters, const juce
 inline constexpr int maxBankPresets = 256;
 
 // Copies every preset element of a bank file into its own preset file in the
-// user preset folder (looked up once), replacing files of the same name. An
+// user preset folder (looked up once), replacing files of the same name (a
+// file that cannot be written whole leaves the one it would replace). An
 // element that the preset reader takes as a file of its own is written as a
 // file it takes (on one line when the usual layout would make it too large);
 // any other is skipped. A bank

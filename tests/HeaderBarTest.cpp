@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "HeaderBarTestSupport.h"
 #include "PresetNameCases.h"
 
@@ -467,6 +468,52 @@ TEST_F (HeaderBarTest, AFailedSaveIsReportedAndKeepsTheBank)
     EXPECT_TRUE (messageOf (*alert).startsWith ("The preset could not be saved")) << messageOf (*alert);
     EXPECT_EQ (bankBox().getSelectedId(), 1);
     EXPECT_EQ (presetBox().getText(), "Init");
+}
+
+// Measured: under a file-size limit, as on a full disk, Save over a user
+// preset showed no notice and left the preset cut short, which no reader takes.
+TEST_F (HeaderBarTest, ASaveThatCannotBeWrittenWholeIsReportedAndLeavesTheFolderAsItWas)
+{
+    const auto folder = ui::getUserPresetFolder();
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
+
+    for (const juce::String name : { "Warm", "New" })
+    {
+        // The file that Save writes for this name, to take its size.
+        const auto measure = home.home.getChildFile ("Measure.rynp");
+        ASSERT_TRUE (writePresetFile (createPresetTree (processor.getParameterState().copyState(), name, "User"), measure));
+
+        for (const auto& [label, limit] : fileSizeLimitsCutting (measure.getSize()))
+        {
+            SCOPED_TRACE (name + ", " + label);
+            folder.deleteRecursively();
+            writePreset ("Warm.rynp", 0.2f);
+            const auto before = folderContents (folder);
+            const auto target = folder.getChildFile (name + ".rynp");
+
+            {
+                const ScopedFileSizeLimit scoped (limit);
+                HeaderBar::saveChosenPresetFile (header.get(), name, "User", target);
+            }
+
+            auto* alert = findAlert ("Save Preset");
+            const auto notice = alert != nullptr ? messageOf (*alert) : juce::String();
+            EXPECT_EQ (notice, limit.has_value() ? "The preset could not be saved as\n" + target.getFullPathName() : juce::String());
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            TestWindow::pumpMessages();
+
+            if (limit.has_value())
+            {
+                EXPECT_EQ (folderContents (folder), before);
+                continue;
+            }
+
+            VelmorDeckShaverAudioProcessor loaded;
+            EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), target));
+            EXPECT_NEAR (plainValue (loaded, ParameterIDs::drive), 0.9f, 1.0e-5f);
+            EXPECT_TRUE (presetTexts().contains (name));
+        }
+    }
 }
 
 TEST_F (HeaderBarTest, SaveAsksBeforeTheNewExtensionReplacesAFile)

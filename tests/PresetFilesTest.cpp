@@ -1,4 +1,5 @@
 #include "CharacterReferenceCases.h"
+#include "FileSizeLimit.h"
 #include "PresetNameCases.h"
 #include "PresetValueCases.h"
 #include "ProcessorTestSupport.h"
@@ -307,6 +308,49 @@ TEST (PresetFiles, WriteReportsFailure)
     EXPECT_FALSE (home.home.getChildFile ("B.rynp").exists());
 }
 
+// Measured: under a file-size limit, as on a full disk, a preset written over
+// another was reported written and left cut short, which the reader refuses.
+TEST (PresetFiles, AWriteThatCannotFinishIsReportedAndLeavesTheFolderAsItWas)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+    VelmorDeckShaverAudioProcessor source;
+    setPlainParameterValue (source.getParameterState(), ParameterIDs::drive, 0.9f);
+    const auto tree = createPresetTree (source.getParameterState().copyState(), "Warm", "User");
+    const auto measure = home.home.getChildFile ("Measure.rynp");
+    ASSERT_TRUE (writePresetFile (tree, measure));
+
+    for (const auto* fileName : { "Warm.rynp", "New.rynp" })
+    {
+        for (const auto& [label, limit] : fileSizeLimitsCutting (measure.getSize()))
+        {
+            SCOPED_TRACE (juce::String (fileName) + ", " + label);
+            folder.deleteRecursively();
+            writeText (folder.getChildFile ("Warm.rynp"), presetText (param ("drive", "0.2")));
+            const auto before = folderContents (folder);
+            const auto target = folder.getChildFile (fileName);
+
+            auto written = false;
+            {
+                const ScopedFileSizeLimit scoped (limit);
+                written = writePresetFile (tree, target);
+            }
+
+            EXPECT_EQ (written, ! limit.has_value());
+
+            if (limit.has_value())
+            {
+                EXPECT_EQ (folderContents (folder), before);
+                continue;
+            }
+
+            VelmorDeckShaverAudioProcessor loaded;
+            EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), target));
+            EXPECT_NEAR (plainValue (loaded, ParameterIDs::drive), 0.9f, 1.0e-5f);
+        }
+    }
+}
+
 TEST (PresetFiles, RoundTripRestoresEveryValueAndKeepsTheProgram)
 {
     TemporaryHome home;
@@ -574,6 +618,58 @@ TEST (PresetFiles, ImportKeepsTheUsersOwnPresets)
         VelmorDeckShaverAudioProcessor processor;
         EXPECT_TRUE (applyPresetFile (processor.getParameterState(), literalChild (folder, fileName))) << fileName;
         EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), drive, 1.0e-5f) << fileName;
+    }
+}
+
+// Measured: importing a bank under a file-size limit replaced the user's
+// preset of the same name with a cut file.
+TEST (PresetFiles, AnImportThatCannotWriteAPresetWholeKeepsTheOldOneAndWritesTheRest)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+    const auto preset = [] (const juce::String& name, const juce::String& category, const juce::String& drive)
+    {
+        return "<VelmorShaverRynPreset name=\"" + name + "\" category=\"" + category + "\"><PARAMETERS>" + param ("drive", drive) + "</PARAMETERS></VelmorShaverRynPreset>";
+    };
+
+    // A large preset, then one that fits under half of it.
+    const auto bank = writeText (home.home.getChildFile ("Bank.rynb"),
+                                 declaration + "<VelmorShaverRynBank>" + preset ("Warm", juce::String::repeatedString ("c", 600), "0.9")
+                                     + preset ("Tiny", "User", "0.1") + "</VelmorShaverRynBank>");
+
+    // What the import writes, into an empty folder.
+    ASSERT_EQ (importPresetBank (bank), 2);
+    const auto imported = folderContents (folder);
+    const auto warmSize = folder.getChildFile ("Warm.rynp").getSize();
+    const auto tinySize = folder.getChildFile ("Tiny.rynp").getSize();
+    ASSERT_LT (tinySize, warmSize / 2);
+
+    for (const auto& [name, drive] : { std::pair ("Warm.rynp", 0.9f), std::pair ("Tiny.rynp", 0.1f) })
+    {
+        VelmorDeckShaverAudioProcessor processor;
+        EXPECT_TRUE (applyPresetFile (processor.getParameterState(), folder.getChildFile (name))) << name;
+        EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), drive, 1.0e-5f) << name;
+    }
+
+    for (const auto& [label, limit] : fileSizeLimitsCutting (warmSize))
+    {
+        SCOPED_TRACE (label);
+        folder.deleteRecursively();
+        writeText (folder.getChildFile ("Warm.rynp"), presetText (param ("drive", "0.2")));
+        auto expected = limit.has_value() ? folderContents (folder) : imported;
+        const auto tinyFits = ! limit.has_value() || static_cast<rlim_t> (tinySize) <= *limit;
+
+        if (tinyFits)
+            expected["Tiny.rynp"] = imported.at ("Tiny.rynp");
+
+        auto written = 0;
+        {
+            const ScopedFileSizeLimit scoped (limit);
+            written = importPresetBank (bank);
+        }
+
+        EXPECT_EQ (written, (limit.has_value() ? 0 : 1) + (tinyFits ? 1 : 0));
+        EXPECT_EQ (folderContents (folder), expected);
     }
 }
 
