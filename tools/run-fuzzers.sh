@@ -2,9 +2,10 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in a build folder of their own and runs each for
 # the given number of seconds (default 60), starting from its seed corpus in
-# tests/fuzz/corpus, as many at once as there are cores (each target is one
-# process). New inputs collect in <build>/fuzz-corpus; an input that breaks a
-# target is written to <build>/fuzz-findings and the script fails.
+# tests/fuzz/corpus and with its dictionary in tests/fuzz/dictionaries if it
+# has one, as many at once as there are cores (each target is one process).
+# New inputs collect in <build>/fuzz-corpus; an input that breaks a target is
+# written to <build>/fuzz-findings and the script fails.
 # VSR_FUZZ_SEED fixes libFuzzer's seed (CI uses 1); unset, every run differs.
 # An input that takes longer than 10 seconds fails the run: the slowest input
 # the readers take (a bank at their bounds) takes about 3 seconds in this
@@ -17,6 +18,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 build="${2:-$root/build-fuzz}"
 targets=(HostStateFuzzer ClapStateFuzzer ClapParamTextFuzzer PresetFileFuzzer BankImportFuzzer)
+# The targets that read XML text share one dictionary.
+declare -A dictionaries=(
+    [HostStateFuzzer]=xml.dict [ClapStateFuzzer]=xml.dict
+    [PresetFileFuzzer]=xml.dict [BankImportFuzzer]=xml.dict)
 
 # Only the fuzz targets and the shared code they link: no test programs, no
 # benchmarks.
@@ -31,7 +36,10 @@ mkdir -p "$build/fuzz-findings"
 start() # target
 {
     mkdir -p "$build/fuzz-corpus/$1"
+    local dictionary=()
+    [ -n "${dictionaries[$1]:-}" ] && dictionary=(-dict="$root/tests/fuzz/dictionaries/${dictionaries[$1]}")
     "$build/tests/fuzz/$1" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 -seed="${VSR_FUZZ_SEED:-0}" \
+        "${dictionary[@]}" \
         -artifact_prefix="$build/fuzz-findings/$1-" \
         "$build/fuzz-corpus/$1" "$root/tests/fuzz/corpus/$1" > "$build/fuzz-findings/$1.log" 2>&1 &
     running[$!]="$1"
