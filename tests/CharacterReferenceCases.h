@@ -20,6 +20,13 @@ struct CharacterReferenceCase
     bool taken;
 };
 
+// The pattern with the reference in place of its "{}", if it has one.
+inline std::string withReference (const std::string& pattern, const std::string& reference)
+{
+    const auto at = pattern.find ("{}");
+    return at == std::string::npos ? pattern : pattern.substr (0, at) + reference + pattern.substr (at + 2);
+}
+
 inline std::vector<CharacterReferenceCase> makeCharacterReferenceCases()
 {
     const auto character = [] (juce::juce_wchar c)

@@ -380,37 +380,11 @@ TEST (HostState, HostileChunksNeverLeaveAParameterUnusable)
 
 namespace
 {
-// A processor with a program, compare slot B, an undo step and its own drive,
-// all of which a refused state must leave as they are.
-struct RestoringProcessor
+bool restoreText (VelmorDeckShaverAudioProcessor& processor, const std::string& text)
 {
-    RestoringProcessor()
-    {
-        processor.setCurrentProgram (5);
-        processor.selectSnapshotB();
-        processor.beginUndoTransaction();
-        setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
-        processor.getParameterState().copyState();
-        before = allPlainValues (processor);
-    }
-
-    bool restore (const std::string& text)
-    {
-        const auto chunk = makeChunk (text.data(), text.size());
-        return processor.restoreState (chunk.getData(), static_cast<int> (chunk.getSize()));
-    }
-
-    void expectUntouched()
-    {
-        EXPECT_EQ (allPlainValues (processor), before);
-        EXPECT_EQ (processor.getCurrentProgram(), 5);
-        EXPECT_EQ (processor.getActiveSnapshot(), 1);
-        EXPECT_TRUE (processor.canUndo());
-    }
-
-    VelmorDeckShaverAudioProcessor processor;
-    std::vector<float> before;
-};
+    const auto chunk = makeChunk (text.data(), text.size());
+    return processor.restoreState (chunk.getData(), static_cast<int> (chunk.getSize()));
+}
 } // namespace
 
 TEST (HostState, InputAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
@@ -420,9 +394,9 @@ TEST (HostState, InputAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
     for (const auto& c : makeXmlBoundsCases (stateXmlBounds, frame))
     {
         SCOPED_TRACE (c.name);
-        RestoringProcessor restoring;
-        auto& processor = restoring.processor;
-        EXPECT_EQ (restoring.restore (c.text), c.taken);
+        PreparedProcessor prepared;
+        auto& processor = prepared.processor;
+        EXPECT_EQ (restoreText (processor, c.text), c.taken);
 
         if (c.taken)
         {
@@ -437,7 +411,7 @@ TEST (HostState, InputAtTheReadersBoundsIsTakenAndBeyondThemChangesNothing)
             continue;
         }
 
-        restoring.expectUntouched();
+        prepared.expectUntouched();
     }
 }
 
@@ -456,17 +430,15 @@ TEST (HostState, CharacterReferencesBeyondUnicodeAreRefused)
         for (const auto& [place, opening] : places)
         {
             SCOPED_TRACE (c.name + " in a " + place);
-            const auto at = opening.find ("{}");
-            const auto text = header.toStdString() + " " + opening.substr (0, at) + c.text + opening.substr (at + 2)
-                              + param ("drive", "0.4").toStdString() + "</PARAMETERS>";
+            const auto text = header.toStdString() + " " + withReference (opening, c.text) + param ("drive", "0.4").toStdString() + "</PARAMETERS>";
 
-            RestoringProcessor restoring;
-            EXPECT_EQ (restoring.restore (text), c.taken);
+            PreparedProcessor prepared;
+            EXPECT_EQ (restoreText (prepared.processor, text), c.taken);
 
             if (c.taken)
-                EXPECT_FLOAT_EQ (plainValue (restoring.processor, ParameterIDs::drive), 0.4f);
+                EXPECT_FLOAT_EQ (plainValue (prepared.processor, ParameterIDs::drive), 0.4f);
             else
-                restoring.expectUntouched();
+                prepared.expectUntouched();
         }
     }
 }

@@ -91,41 +91,6 @@ void expectEveryValueUsable (VelmorDeckShaverAudioProcessor& processor)
     }
 }
 
-// A processor on factory program 5, compare slot B active and an undoable
-// drive change: everything a refused file must leave alone.
-struct PreparedProcessor
-{
-    PreparedProcessor()
-    {
-        processor.setCurrentProgram (5);
-        slotA = allPlainValues (processor);
-        processor.selectSnapshotB();
-        processor.getUndoManager().beginNewTransaction();
-        setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
-        // The tree takes the new value, and the undo history its change, when
-        // the state is flushed.
-        processor.getParameterState().copyState();
-        before = allPlainValues (processor);
-    }
-
-    void expectUntouched()
-    {
-        EXPECT_EQ (allPlainValues (processor), before);
-        EXPECT_TRUE (processor.getUndoManager().canUndo());
-        expectProgramAndSlotsKept();
-    }
-
-    void expectProgramAndSlotsKept()
-    {
-        EXPECT_EQ (processor.getCurrentPresetIndex(), 5);
-        EXPECT_EQ (processor.getActiveSnapshot(), 1);
-        processor.selectSnapshotA();
-        EXPECT_EQ (allPlainValues (processor), slotA);
-    }
-
-    VelmorDeckShaverAudioProcessor processor;
-    std::vector<float> slotA, before;
-};
 } // namespace
 
 TEST (UserFolders, CreatedInDocumentsAtEveryLookup)
@@ -1061,12 +1026,6 @@ TEST (PresetFiles, CharacterReferencesBeyondUnicodeAreRefusedAndTheRestKeptAsThe
 {
     TemporaryHome home;
     VelmorDeckShaverAudioProcessor processor;
-    const auto withReference = [] (const std::string& pattern, const std::string& reference)
-    {
-        const auto at = pattern.find ("{}");
-        return at == std::string::npos ? pattern : pattern.substr (0, at) + reference + pattern.substr (at + 2);
-    };
-
     for (const auto& c : makeCharacterReferenceCases())
     {
         // In a preset file of the user's, as its name.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ParameterIDs.h"
+#include "engine/ParameterLayout.h"
 #include "engine/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -93,5 +94,41 @@ struct HostNotifications final : juce::AudioProcessorListener
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestureEnds; }
 
     int changes = 0, gestureBegins = 0, gestureEnds = 0;
+};
+
+// A processor on factory program 5, compare slot B active and an undoable
+// drive change: everything a refused state or file must leave alone.
+struct PreparedProcessor
+{
+    PreparedProcessor()
+    {
+        processor.setCurrentProgram (5);
+        slotA = allPlainValues (processor);
+        processor.selectSnapshotB();
+        processor.getUndoManager().beginNewTransaction();
+        setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
+        // The tree takes the new value, and the undo history its change, when
+        // the state is flushed.
+        processor.getParameterState().copyState();
+        before = allPlainValues (processor);
+    }
+
+    void expectUntouched()
+    {
+        EXPECT_EQ (allPlainValues (processor), before);
+        EXPECT_TRUE (processor.getUndoManager().canUndo());
+        expectProgramAndSlotsKept();
+    }
+
+    void expectProgramAndSlotsKept()
+    {
+        EXPECT_EQ (processor.getCurrentPresetIndex(), 5);
+        EXPECT_EQ (processor.getActiveSnapshot(), 1);
+        processor.selectSnapshotA();
+        EXPECT_EQ (allPlainValues (processor), slotA);
+    }
+
+    VelmorDeckShaverAudioProcessor processor;
+    std::vector<float> slotA, before;
 };
 } // namespace vlm::test
