@@ -431,7 +431,7 @@ void HeaderBar::saveChosenPresetFile (SafeHeader header, const juce::String& nam
     if (header == nullptr || chosen == juce::File())
         return;
 
-    const auto withExtension = chosen.hasFileExtension (presetExtension) ? chosen : chosen.withFileExtension (presetExtension);
+    const auto withExtension = withPresetExtension (chosen);
 
     // The proposal for a name too long for a file name is that name cut short:
     // accepted as it is, it still stands for the whole name.

@@ -1,5 +1,6 @@
 #include "editor/PresetFiles.h"
 
+#include "editor/FolderFiles.h"
 #include "editor/PresetXmlText.h"
 #include "editor/UserFolders.h"
 #include "engine/GuardedXml.h"
@@ -98,21 +99,23 @@ bool isPresetFileNameShortened (const juce::String& name)
 
 juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& name)
 {
-    if (folder == juce::File())
-        return {};
+    // A safe name holds no separator, so it is only ever a name in the folder.
+    return getFileInFolder (folder, makeSafePresetFileName (name) + presetExtension);
+}
 
-    // The path is joined by hand: getChildFile would read a leading "~" as the
-    // home folder (so "~Pad" and "~Lead" would both leave the folder), while a
-    // safe name holds no separator and so is only ever a name in the folder.
-    const auto fileName = makeSafePresetFileName (name) + presetExtension;
-    const juce::File file (juce::File::addTrailingSeparator (folder.getFullPathName()) + fileName);
+juce::File withPresetExtension (const juce::File& file)
+{
+    if (file == juce::File() || file.hasFileExtension (presetExtension))
+        return file;
 
-    // Anything else would write where the user did not ask, or put two names
-    // into one file, so nothing is written at all.
-    if (file.getParentDirectory() != folder || file.getFileName() != fileName)
-        return {};
+    // As withFileExtension names it (everything from the last dot on goes),
+    // but in the file's own folder whatever the name starts with.
+    auto stem = file.getFileName();
 
-    return file;
+    if (const auto lastDot = stem.lastIndexOfChar ('.'); lastDot >= 0)
+        stem = stem.substring (0, lastDot);
+
+    return getFileInFolder (file.getParentDirectory(), stem + presetExtension);
 }
 
 juce::File fitPresetFileName (const juce::File& file)
@@ -140,40 +143,9 @@ namespace
         return parseGuardedXml (text.data(), text.size(), presetXmlBounds) != nullptr;
     }
 
-    // The text goes into a temporary file beside the target, which replaces
-    // the target only once every byte of it has been written and synced to
-    // disk. Any failure (a full disk, a file-size limit) reports false; the
-    // temporary file is then removed and the target stays as it was.
-    // File::replaceWithData would neither report a failed write nor keep to
-    // the file names' budget (its temporary file's name starts with an extra
-    // dot).
     bool replaceFileWithText (const juce::File& target, const std::string& text)
     {
-        if (target == juce::File())
-            return false;
-
-        juce::TemporaryFile temporary (target);
-        const auto& file = temporary.getFile();
-
-        {
-            // Unbuffered, so that write goes to the file and reports a short
-            // write: a buffered stream only copies the text, and its flush
-            // never says whether the text reached the file.
-            juce::FileOutputStream out (file, 0);
-
-            if (! out.openedOk() || ! out.write (text.data(), text.size()))
-                return false;
-
-            out.flush(); // syncs the file to disk; a failed sync sets the status
-            if (out.getStatus().failed())
-                return false;
-        }
-
-        // What is on disk, not what the stream reported, decides.
-        if (file.getSize() != static_cast<juce::int64> (text.size()))
-            return false;
-
-        return temporary.overwriteTargetFileWithTemporary();
+        return replaceFileWithBytes (target, text.data(), text.size());
     }
 } // namespace
 

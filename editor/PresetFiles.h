@@ -25,8 +25,8 @@ bool isBankElement (const juce::XmlElement& element);
 // the same name always gets the same file, on every platform.
 juce::String makeSafePresetFileName (const juce::String& name);
 
-// The longest file name, without extension, that a preset file can have: the
-// framework writes each file through a temporary sibling named
+// The longest file name, without extension, that a preset file can have: each
+// file is written through a temporary sibling named
 // "<name>_temp<up to 8 hex digits>.rynp", and both must stay within the 255
 // bytes (Linux, macOS) or 255 UTF-16 units (Windows) a file name may have.
 // A name never has more UTF-16 units than UTF-8 bytes, so counting bytes
@@ -43,6 +43,12 @@ bool isPresetFileNameShortened (const juce::String& name);
 // give distinct files. Empty when the folder is.
 juce::File getPresetFileInFolder (const juce::File& folder, const juce::String& name);
 
+// The file with the extension ".rynp", in place of any other extension it has
+// (everything from the last dot of its name on), in its own folder: "~Lead"
+// chosen in the preset folder is "~Lead.rynp" there. The file itself when it
+// has that extension already, in any letter case.
+juce::File withPresetExtension (const juce::File& file);
+
 // The file itself when its name fits the file system, else the file that
 // getPresetFileInFolder gives for its name in the same folder.
 juce::File fitPresetFileName (const juce::File& file);
@@ -52,8 +58,8 @@ juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::Stri
 
 // Writes the tree as preset file text (laid out as the framework writes XML,
 // with values escaped so that nothing the readers took outgrows them),
-// replacing the target whole; a write that fails (a full disk) leaves the
-// target as it was. Text that the preset reader would refuse is not written.
+// replacing the target whole (replaceFileWithBytes); a write that fails (a
+// full disk, a rename refused) leaves the target as it was. Text that the preset reader would refuse is not written.
 // Returns whether the file was written.
 bool writePresetFile (const juce::ValueTree& tree, const juce::File& target);
 

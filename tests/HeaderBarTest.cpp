@@ -1,6 +1,7 @@
 #include "FileSizeLimit.h"
 #include "HeaderBarTestSupport.h"
 #include "PresetNameCases.h"
+#include "WorkingFolder.h"
 
 #include "engine/GuardedXml.h"
 
@@ -472,12 +473,15 @@ TEST_F (HeaderBarTest, AFailedSaveIsReportedAndKeepsTheBank)
 
 // Measured: under a file-size limit, as on a full disk, Save over a user
 // preset showed no notice and left the preset cut short, which no reader takes.
+// With the working folder removed, nothing can be made there: "~" names, which
+// the framework's path rules read as home folders, were not saved at all.
 TEST_F (HeaderBarTest, ASaveThatCannotBeWrittenWholeIsReportedAndLeavesTheFolderAsItWas)
 {
+    const ScopedWorkingFolder working (ScopedWorkingFolder::Kind::removed);
     const auto folder = ui::getUserPresetFolder();
     setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.9f);
 
-    for (const juce::String name : { "Warm", "New" })
+    for (const juce::String name : { "Warm", "New", "~Warm", "~New" })
     {
         // The file that Save writes for this name, to take its size.
         const auto measure = home.home.getChildFile ("Measure.rynp");
@@ -488,8 +492,9 @@ TEST_F (HeaderBarTest, ASaveThatCannotBeWrittenWholeIsReportedAndLeavesTheFolder
             SCOPED_TRACE (name + ", " + label);
             folder.deleteRecursively();
             writePreset ("Warm.rynp", 0.2f);
+            writePreset ("~Warm.rynp", 0.2f);
             const auto before = folderContents (folder);
-            const auto target = folder.getChildFile (name + ".rynp");
+            const auto target = literalChild (folder, name + ".rynp");
 
             {
                 const ScopedFileSizeLimit scoped (limit);
@@ -538,6 +543,47 @@ TEST_F (HeaderBarTest, SaveAsksBeforeTheNewExtensionReplacesAFile)
     EXPECT_TRUE (applyPresetFile (check.getParameterState(), existing));
     EXPECT_NEAR (plainValue (check, ParameterIDs::drive), 0.9f, 1.0e-5f);
     EXPECT_EQ (bankBox().getSelectedId(), 2);
+}
+
+// Measured: a chooser that returned "<preset folder>/~Lead" had the preset
+// saved as "~Lead.rynp" in the host's working folder, after asking to replace
+// an unrelated file of that name there, and the User Bank stayed empty.
+TEST_F (HeaderBarTest, AChosenNameWithoutThePresetExtensionIsSavedInTheChosenFolder)
+{
+    const ScopedWorkingFolder working (ScopedWorkingFolder::Kind::kept);
+    const auto folder = ui::getUserPresetFolder();
+    setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.6f);
+
+    const std::pair<const char*, const char*> choices[] { { "~Lead", "~Lead" }, { "~Bass.txt", "~Bass" }, { "~root", "~root" }, { "~~", "~~" }, { "Pad", "Pad" } };
+
+    for (const auto& [chosen, name] : choices)
+    {
+        SCOPED_TRACE (chosen);
+        const auto fileName = juce::String (name) + ".rynp";
+        const auto unrelated = literalChild (working.folder, fileName);
+        ASSERT_TRUE (unrelated.replaceWithText ("not a preset"));
+
+        HeaderBar::saveChosenPresetFile (header.get(), "Untitled", "User", literalChild (folder, chosen));
+
+        if (auto* alert = findAlert())
+        {
+            ADD_FAILURE() << messageOf (*alert);
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            TestWindow::pumpMessages();
+        }
+
+        const auto xml = juce::parseXML (literalChild (folder, fileName));
+        ASSERT_NE (xml, nullptr) << "not saved in the chosen folder";
+        EXPECT_EQ (xml->getStringAttribute ("name"), name);
+        VelmorDeckShaverAudioProcessor loaded;
+        EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), literalChild (folder, fileName)));
+        EXPECT_NEAR (plainValue (loaded, ParameterIDs::drive), 0.6f, 1.0e-5f);
+        EXPECT_EQ (unrelated.loadFileAsString(), "not a preset");
+        EXPECT_EQ (bankBox().getSelectedId(), 2);
+        EXPECT_TRUE (presetTexts().contains (name));
+    }
+
+    EXPECT_EQ (working.contents().size(), static_cast<int> (std::size (choices))) << "only the unrelated files";
 }
 
 // Measured: a hand-made user preset with a category of 600 "e acute" loaded,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorControlsTestSupport.h"
+#include "PresetNameCases.h"
 #include "ProcessorTestSupport.h"
 #include "TemporaryHome.h"
 
@@ -139,7 +140,7 @@ protected:
     {
         VelmorDeckShaverAudioProcessor source;
         setPlainParameterValue (source.getParameterState(), ParameterIDs::drive, drive);
-        const auto file = ui::getUserPresetFolder().getChildFile (fileName);
+        const auto file = literalChild (ui::getUserPresetFolder(), fileName);
         const auto name = nameAttribute.isNotEmpty() ? nameAttribute : file.getFileNameWithoutExtension();
         EXPECT_TRUE (ui::writePresetFile (ui::createPresetTree (source.getParameterState().copyState(), name, "Bass"), file));
         return file;

@@ -4,16 +4,21 @@
 #include "PresetValueCases.h"
 #include "ProcessorTestSupport.h"
 #include "TemporaryHome.h"
+#include "WorkingFolder.h"
 #include "XmlBoundsCases.h"
 
+#include "editor/FolderFiles.h"
 #include "editor/PresetFiles.h"
 #include "editor/PresetXmlText.h"
 #include "editor/UserFolders.h"
 #include "engine/GuardedXml.h"
 #include "engine/ParameterLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -636,6 +641,230 @@ TEST (PresetFiles, AnImportThatCannotWriteAPresetWholeKeepsTheOldOneAndWritesThe
         EXPECT_EQ (written, (limit.has_value() ? 0 : 1) + (tinyFits ? 1 : 0));
         EXPECT_EQ (folderContents (folder), expected);
     }
+}
+
+namespace
+{
+// Written without the framework's replace, which makes its temporary file by
+// the same path rules that the tests below look at.
+void writeInPlace (const juce::File& file, const juce::String& text)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE (out.writeText (text, false, false, nullptr));
+}
+
+juce::File presetFileFor (const juce::File& folder, const juce::String& name)
+{
+    const auto file = getPresetFileInFolder (folder, name);
+    EXPECT_EQ (file.getParentDirectory(), folder) << name;
+    return file;
+}
+
+std::vector<juce::String> namesReadAsHomeFolders()
+{
+    const auto budget = maxPresetFileNameBytes;
+    return { "Pad", "~Pad", "~root", "~~", "~" + juce::String::repeatedString ("n", budget - 1), "~" + juce::String::repeatedString ("n", budget) };
+}
+} // namespace
+
+// Measured: "~" names were written through a temporary file in the working
+// folder. Where that folder could not be written, "~Pad" was never saved;
+// where it lay on another disk, a full preset disk left "~Warm.rynp" empty and
+// reported it saved. With the working folder removed nothing can be made
+// there, so every write below must stay in the preset folder.
+TEST (PresetFiles, NamesThatBeginWithATildeAreWrittenWithinTheirFolder)
+{
+    TemporaryHome home;
+    const ScopedWorkingFolder working (ScopedWorkingFolder::Kind::removed);
+    const auto folder = getUserPresetFolder();
+    const auto names = namesReadAsHomeFolders();
+    ASSERT_FALSE (isPresetFileNameShortened (names[names.size() - 2])) << "the name at the budget keeps its file name";
+    ASSERT_TRUE (isPresetFileNameShortened (names.back()));
+
+    VelmorDeckShaverAudioProcessor source;
+    setPlainParameterValue (source.getParameterState(), ParameterIDs::drive, 0.9f);
+    const auto oldText = presetText (param ("drive", "0.2"));
+    const auto expectDrive = [] (const juce::File& file, float drive)
+    {
+        VelmorDeckShaverAudioProcessor loaded;
+        EXPECT_TRUE (applyPresetFile (loaded.getParameterState(), file));
+        EXPECT_NEAR (plainValue (loaded, ParameterIDs::drive), drive, 1.0e-5f);
+    };
+
+    juce::String elements;
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.substring (0, 12) + " (" + juce::String (name.length()) + " characters)");
+        const auto tree = createPresetTree (source.getParameterState().copyState(), name, "User");
+        const auto file = presetFileFor (folder, name);
+
+        // A new preset, then over an existing one.
+        folder.deleteRecursively();
+        folder.createDirectory();
+        EXPECT_TRUE (writePresetFile (tree, file));
+        expectDrive (file, 0.9f);
+        writeInPlace (file, oldText);
+        EXPECT_TRUE (writePresetFile (tree, file));
+        expectDrive (file, 0.9f);
+        EXPECT_EQ (folderContents (folder).size(), 1u) << "a temporary file was left";
+
+        // Under a file-size limit, as on a full disk: reported, the old bytes kept.
+        for (const auto& [label, limit] : fileSizeLimitsCutting (file.getSize()))
+        {
+            if (! limit.has_value())
+                continue;
+
+            SCOPED_TRACE (label);
+            writeInPlace (file, oldText);
+            const auto before = folderContents (folder);
+            auto written = true;
+            {
+                const ScopedFileSizeLimit scoped (limit);
+                written = writePresetFile (tree, file);
+            }
+
+            EXPECT_FALSE (written);
+            EXPECT_EQ (folderContents (folder), before);
+        }
+
+        elements << "<VelmorShaverRynPreset name=\"" << name << "\"><PARAMETERS>" << param ("drive", "0.7") << "</PARAMETERS></VelmorShaverRynPreset>";
+    }
+
+    // A bank of them all: each written in the folder, over the old files too.
+    const auto bank = writeText (home.home.getChildFile ("Tilde.rynb"), bankOf (elements));
+    const auto count = static_cast<int> (names.size());
+
+    for (const auto overExisting : { false, true })
+    {
+        SCOPED_TRACE (overExisting ? "import over existing presets" : "import into an empty folder");
+        folder.deleteRecursively();
+        folder.createDirectory();
+
+        if (overExisting)
+            for (const auto& name : names)
+                writeInPlace (presetFileFor (folder, name), oldText);
+
+        EXPECT_EQ (importPresetBank (bank), count);
+        EXPECT_EQ (folderContents (folder).size(), names.size());
+
+        for (const auto& name : names)
+            expectDrive (presetFileFor (folder, name), 0.7f);
+    }
+
+    // Under a limit that cuts every one of them, none is written and the old
+    // ones keep their bytes.
+    juce::int64 smallest = std::numeric_limits<juce::int64>::max();
+
+    for (const auto& name : names)
+        smallest = std::min (smallest, presetFileFor (folder, name).getSize());
+
+    for (const auto& [label, limit] : fileSizeLimitsCutting (smallest))
+    {
+        if (! limit.has_value())
+            continue;
+
+        SCOPED_TRACE (juce::String ("import, ") + label);
+
+        for (const auto& name : names)
+            writeInPlace (presetFileFor (folder, name), oldText);
+
+        const auto before = folderContents (folder);
+        auto written = -1;
+        {
+            const ScopedFileSizeLimit scoped (limit);
+            written = importPresetBank (bank);
+        }
+
+        EXPECT_EQ (written, 0);
+        EXPECT_EQ (folderContents (folder), before);
+    }
+
+    // Nothing beside the preset folder and the bank, anywhere in the home.
+    const auto everything = home.home.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
+    EXPECT_EQ (everything.size(), count + 1);
+}
+
+// Measured: the framework's replace removed an empty folder of the target's
+// name and wrote the preset in its place, reporting it saved.
+TEST (PresetFiles, ARenameThatFailsIsReportedAndTouchesNothing)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+    VelmorDeckShaverAudioProcessor source;
+    const auto tree = createPresetTree (source.getParameterState().copyState(), "Dir", "User");
+    const auto bank = writeText (home.home.getChildFile ("Dir.rynb"),
+                                 bankOf ("<VelmorShaverRynPreset name=\"Dir\"/><VelmorShaverRynPreset name=\"~Dir\"/><VelmorShaverRynPreset name=\"Other\"/>"));
+
+    for (const auto nonEmpty : { false, true })
+    {
+        SCOPED_TRACE (nonEmpty ? "a folder with a file in it" : "an empty folder");
+        folder.deleteRecursively();
+
+        for (const auto* name : { "Dir", "~Dir" })
+        {
+            const auto target = presetFileFor (folder, name);
+            ASSERT_TRUE (target.createDirectory());
+
+            if (nonEmpty)
+                writeText (target.getChildFile ("inside.txt"), "kept");
+        }
+
+        const auto everything = [&home]
+        {
+            std::map<std::string, std::string> contents;
+
+            for (const auto& entry : home.home.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+                contents[entry.getFullPathName().toStdString()] = entry.isDirectory() ? "<folder>" : entry.loadFileAsString().toStdString();
+
+            return contents;
+        };
+
+        const auto before = everything();
+        EXPECT_FALSE (writePresetFile (tree, presetFileFor (folder, "Dir")));
+        EXPECT_FALSE (writePresetFile (tree, presetFileFor (folder, "~Dir")));
+        EXPECT_EQ (everything(), before);
+
+        // An import writes the others.
+        EXPECT_EQ (importPresetBank (bank), 1);
+        auto expected = before;
+        expected[presetFileFor (folder, "Other").getFullPathName().toStdString()] = presetFileFor (folder, "Other").loadFileAsString().toStdString();
+        EXPECT_EQ (everything(), expected);
+    }
+}
+
+TEST (PresetFiles, ChosenFilesTakeThePresetExtensionInTheirOwnFolder)
+{
+    TemporaryHome home;
+    const auto folder = getUserPresetFolder();
+
+    const std::pair<const char*, const char*> cases[] {
+        { "Warm", "Warm.rynp" },
+        { "Warm.txt", "Warm.rynp" },
+        { "Loud.RYNP", "Loud.RYNP" },
+        { "a.b.c", "a.b.rynp" },
+        { ".txt", ".rynp" },
+        { "x.", "x.rynp" },
+        { "~Lead", "~Lead.rynp" },
+        { "~Lead.txt", "~Lead.rynp" },
+        { "~root", "~root.rynp" },
+        { "~", "~.rynp" },
+        { "~~", "~~.rynp" },
+    };
+
+    for (const auto& [chosen, expected] : cases)
+        EXPECT_EQ (withPresetExtension (literalChild (folder, chosen)).getFullPathName(), folder.getFullPathName() + "/" + expected) << chosen;
+
+    EXPECT_EQ (withPresetExtension (juce::File()), juce::File());
+
+    // Only a single entry of the folder is a name in it.
+    for (const auto* name : { "", ".", "..", "a/b", "/abs", "~/x" })
+        EXPECT_EQ (getFileInFolder (folder, name), juce::File()) << name;
+
+    EXPECT_EQ (getFileInFolder (juce::File(), "x"), juce::File());
+    EXPECT_EQ (getFileInFolder (folder, "~root").getFullPathName(), folder.getFullPathName() + "/~root");
 }
 
 TEST (PresetFiles, UnreadableBanksImportNothing)

@@ -33,7 +33,9 @@ public:
         EXPECT_TRUE (entered) << folder.getFullPathName();
 
         if (entered && kind == Kind::removed)
+        {
             EXPECT_EQ (::rmdir (folder.getFullPathName().toRawUTF8()), 0);
+        }
     }
 
     ~ScopedWorkingFolder()
