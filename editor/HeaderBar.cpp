@@ -361,7 +361,18 @@ void HeaderBar::presetChosenInBrowser (BrowserPresetItem item)
     // User rows are found by path, never by their index in the browser's own
     // listing, with the file system's rule for letter case: the same file on
     // Windows, two files where the system tells them apart.
-    if (const auto entry = findUserPresetFile (userPresetFiles, userFile); entry >= 0)
+    auto entry = findUserPresetFile (userPresetFiles, userFile);
+
+    // The browser lists the folder as it is now, the preset box as it was: a
+    // preset added since is listed anew, so that the box shows what is loaded
+    // and Delete Preset deletes that preset, not the one shown before.
+    if (entry < 0)
+    {
+        refreshPresetBox();
+        entry = findUserPresetFile (userPresetFiles, userFile);
+    }
+
+    if (entry >= 0)
         presetBox.setSelectedId (entry + 1, juce::dontSendNotification);
 
     applyPresetFile (parameters, userFile);

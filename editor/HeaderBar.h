@@ -47,7 +47,8 @@ public:
     // Opens the preset browser at the Browser button.
     void openPresetBrowser();
     // Shows the browser's chosen row in both combo boxes without notification,
-    // then loads it. A user file that is gone by now changes nothing.
+    // then loads it; a user file that the preset list does not hold yet is
+    // listed anew first. A user file that is gone by now changes nothing.
     void presetChosenInBrowser (BrowserPresetItem item);
 
     // Saving and loading.

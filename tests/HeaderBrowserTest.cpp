@@ -239,7 +239,7 @@ TEST_F (HeaderBrowserTest, UserRowsMatchListedPathsWithThePlatformsCaseRule)
     // Added after the header listed the bank: the header's list only knows
     // "Kick", whose path differs from this file's only in letter case. Where
     // file names ignore case that is the same file; here it is another one,
-    // and the preset box keeps its state.
+    // which the header lists anew and shows.
     writePreset (folder.getChildFile ("kick.rynp"), 0.7f);
 
     auto* panel = openBrowser();
@@ -247,17 +247,13 @@ TEST_F (HeaderBrowserTest, UserRowsMatchListedPathsWithThePlatformsCaseRule)
     chooseRow (*panel, "kick");
     pumpMessages();
 
-    EXPECT_EQ (presetBox->getSelectedId(), juce::File::areFileNamesCaseSensitive() ? 0 : 1);
+    const auto sensitive = juce::File::areFileNamesCaseSensitive();
+    EXPECT_EQ (presetBox->getNumItems(), sensitive ? 2 : 1);
+    EXPECT_EQ (presetBox->getText(), juce::String (sensitive ? "kick" : "Kick"));
     EXPECT_NEAR (drive(), 0.7f, 1.0e-6f) << "the chosen file itself is loaded";
-    closeBrowser();
-
-    // Once both are listed, each row selects its own entry.
-    bankBox->setSelectedId (1, juce::sendNotificationSync);
-    bankBox->setSelectedId (2, juce::sendNotificationSync);
-    pumpMessages();
     ASSERT_EQ (presetBox->getNumItems(), 2);
 
-    panel = openBrowser();
+    // Once both are listed, each row selects its own entry.
     ASSERT_NE (panel, nullptr);
     for (const auto* name : { "kick", "Kick", "kick" })
     {
@@ -266,6 +262,46 @@ TEST_F (HeaderBrowserTest, UserRowsMatchListedPathsWithThePlatformsCaseRule)
         EXPECT_EQ (presetBox->getText(), juce::String (name));
         EXPECT_NEAR (drive(), juce::String (name) == "kick" ? 0.7f : 0.2f, 1.0e-6f) << name;
     }
+}
+
+// Measured: with "Alpha" shown, a "Beta" saved into the folder since (by
+// another instance) and chosen in the browser was loaded while the preset box
+// still showed "Alpha", and Delete Preset then deleted Alpha.
+TEST_F (HeaderBrowserTest, AUserRowTheHeaderDoesNotListYetIsListedAndIsWhatDeletePresetDeletes)
+{
+    const auto folder = home.presetFolder();
+    const auto alpha = folder.getChildFile ("Alpha.rynp");
+    const auto beta = folder.getChildFile ("Beta.rynp");
+    writePreset (alpha, 0.2f);
+    bankBox->setSelectedId (2, juce::sendNotificationSync);
+    presetBox->setSelectedId (1, juce::sendNotificationSync);
+    pumpMessages();
+    ASSERT_EQ (presetBox->getText(), juce::String ("Alpha"));
+
+    writePreset (beta, 0.6f);
+    auto* panel = openBrowser();
+    ASSERT_NE (panel, nullptr);
+    chooseRow (*panel, "Beta");
+    pumpMessages();
+
+    EXPECT_EQ (presetBox->getText(), juce::String ("Beta"));
+    EXPECT_EQ (presetBox->getNumItems(), 2);
+    EXPECT_NEAR (drive(), 0.6f, 1.0e-6f);
+    closeBrowser();
+
+    // Menu, "Delete Preset...", then "Delete" in the confirmation.
+    clickAt (*findButton (*header, "Menu"), { 10, 10 });
+    pumpMessages();
+    chooseInPopupMenu (4);
+    auto* alert = findWindow<juce::AlertWindow>();
+    ASSERT_NE (alert, nullptr);
+    ASSERT_EQ (alert->getName(), juce::String ("Delete Preset"));
+    clickAt (*findButton (*alert, "Delete"), { 10, 10 });
+    pumpMessages();
+
+    EXPECT_TRUE (alpha.existsAsFile());
+    EXPECT_FALSE (beta.exists());
+    EXPECT_EQ (presetBox->getNumItems(), 1);
 }
 
 TEST_F (HeaderBrowserTest, AUserFileGoneSinceTheBrowserOpenedChangesNothing)
