@@ -292,6 +292,142 @@ TEST_F (HeaderBarTest, SavingWritesTheChosenFileAndShowsTheUserBank)
     EXPECT_EQ (bankBox().getSelectedId(), 1);
 }
 
+namespace
+{
+// The framework's own save chooser once it shows: types the name, when one is
+// given, and presses Save. Returns the file name it proposed.
+juce::String pressSaveInChooser (const juce::String& typed = {})
+{
+    juce::FileChooserDialogBox* dialog = nullptr;
+
+    if (! pumpUntil ([&dialog]
+                     { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }))
+    {
+        ADD_FAILURE() << "no save chooser";
+        return {};
+    }
+
+    auto* nameBox = findChild<juce::TextEditor> (*dialog, [] (juce::TextEditor& e)
+                                                 { return ! e.isReadOnly() && e.isShowing(); });
+    const auto proposal = nameBox->getText();
+
+    if (typed.isNotEmpty())
+        nameBox->setText (typed, true);
+
+    clickThroughPeer (*findButton (*dialog, "Save"));
+    EXPECT_TRUE (pumpUntil ([]
+                            { return findWindow<juce::FileChooserDialogBox>() == nullptr; }));
+    return proposal;
+}
+
+// The framework's own open chooser once it shows: clicks the row of the file
+// of that name in its list, as the user picks it, and presses the action
+// button, which must then be enabled.
+void pickInChooser (const juce::String& fileName, const juce::String& action)
+{
+    juce::FileChooserDialogBox* dialog = nullptr;
+    ASSERT_TRUE (pumpUntil ([&dialog]
+                            { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }))
+        << "no file chooser opened";
+    auto* list = findChild<juce::FileListComponent> (*dialog);
+    ASSERT_NE (list, nullptr);
+
+    // The list fills from a thread of the framework's own and lays its rows
+    // out afterwards: the row is ready once a click at its centre lands on it.
+    juce::Component* row = nullptr;
+    const auto findRow = [dialog, list, &fileName, &row]
+    {
+        for (int i = 0; i < list->getModel()->getNumRows(); ++i)
+        {
+            if (list->getModel()->getNameForRow (i) == fileName)
+            {
+                list->scrollToEnsureRowIsOnscreen (i);
+                row = list->getComponentForRowNumber (i);
+
+                if (row == nullptr)
+                    return false;
+
+                auto* hit = dialog->getComponentAt (dialog->getLocalPoint (row, row->getLocalBounds().getCentre()));
+                return hit == row || row->isParentOf (hit);
+            }
+        }
+
+        return false;
+    };
+    ASSERT_TRUE (pumpUntil (findRow)) << fileName << " is not listed where a click reaches it";
+    clickThroughPeer (*row);
+
+    auto* button = findButton (*dialog, action);
+    ASSERT_NE (button, nullptr);
+    EXPECT_TRUE (button->isEnabled()) << "the chooser did not take " << fileName;
+    clickThroughPeer (*button);
+    EXPECT_TRUE (pumpUntil ([]
+                            { return findWindow<juce::FileChooserDialogBox>() == nullptr; }))
+        << "the file chooser stayed open";
+}
+
+// Where a file whose name was misread as "~user/..." would land: the working
+// folder (while it lives, a folder of the test's own) and the root of the file
+// system. Whatever the test put at the root is removed again, so that a failed
+// run leaves nothing there.
+class StrayFiles
+{
+public:
+    explicit StrayFiles (const juce::StringArray& fileNames)
+    {
+        for (const auto& fileName : fileNames)
+        {
+            const juce::File atRoot ("/" + fileName);
+
+            if (atRoot.exists())
+                ADD_FAILURE() << atRoot.getFullPathName() << " was there before the test, which cannot tell whether it writes it";
+            else
+                watched.add (atRoot);
+        }
+    }
+
+    ~StrayFiles()
+    {
+        for (const auto& file : watched)
+            file.deleteFile();
+    }
+
+    void expectNone() const
+    {
+        juce::StringArray found;
+
+        for (const auto& file : workingFolder.contents())
+            found.add (file.getFullPathName());
+
+        for (const auto& file : watched)
+            if (file.exists())
+                found.add (file.getFullPathName());
+
+        EXPECT_TRUE (found.isEmpty()) << found.joinIntoString (", ");
+    }
+
+private:
+    ScopedWorkingFolder workingFolder { ScopedWorkingFolder::Kind::kept };
+    juce::Array<juce::File> watched;
+};
+
+// Names that the framework's path rules read as "~user/...", of a user that
+// exists ("~root") and of none, beside a plain one.
+const juce::StringArray tildeNames { "Pad", "~Pad", "~root", "~~", "~Lead" };
+
+// The root entries that the table's files would become if a chooser misread
+// them.
+juce::StringArray tildeNamesAtRoot (const juce::String& extension)
+{
+    juce::StringArray fileNames;
+
+    for (const auto& name : tildeNames)
+        fileNames.addArray ({ name, name + extension });
+
+    return fileNames;
+}
+} // namespace
+
 // Every name is proposed as a file of its own directly in the user preset
 // folder, and saving the proposal writes that file and no other.
 TEST_F (HeaderBarTest, SaveProposesAFileOfItsOwnForEveryName)
@@ -339,34 +475,132 @@ TEST_F (HeaderBarTest, SaveProposesAFileOfItsOwnForEveryName)
     }
 }
 
-namespace
+// Save in the framework's own chooser writes into the folder it shows, whether
+// the name starts with "~" or not: the proposal accepted as it is, the name
+// typed with and without the extension.
+TEST_F (HeaderBarTest, SaveWritesEveryNameIntoTheFolderTheChooserShows)
 {
-// The framework's own save chooser once it shows: types the name, when one is
-// given, and presses Save. Returns the file name it proposed.
-juce::String pressSaveInChooser (const juce::String& typed = {})
-{
-    juce::FileChooserDialogBox* dialog = nullptr;
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "this test works the framework's own file chooser; a system dialog program is installed";
+    const StrayFiles strays (tildeNamesAtRoot (".rynp"));
+    const auto folder = ui::getUserPresetFolder();
 
-    if (! pumpUntil ([&dialog]
-                     { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }))
+    struct Way
     {
-        ADD_FAILURE() << "no save chooser";
-        return {};
+        const char* label;
+        bool typed;
+        const char* extension;
+    };
+
+    const Way ways[] { { "proposed", false, "" }, { "typed", true, "" }, { "typed with the extension", true, ".rynp" } };
+
+    for (const auto& way : ways)
+    {
+        for (const auto& name : tildeNames)
+        {
+            SCOPED_TRACE (juce::String (way.label) + ": " + name);
+            const auto file = literalChild (folder, name + ".rynp");
+            HeaderBar::launchSaveChooser (header.get(), 1, way.typed ? juce::String ("Untitled") : name, "User");
+            pressSaveInChooser (way.typed ? name + way.extension : juce::String());
+
+            EXPECT_TRUE (pumpUntil ([&file]
+                                    { return file.existsAsFile() || findAlert() != nullptr; }));
+
+            if (auto* alert = findAlert())
+                ADD_FAILURE() << messageOf (*alert);
+
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            TestWindow::pumpMessages();
+
+            const auto xml = juce::parseXML (file);
+            EXPECT_EQ (xml != nullptr ? xml->getStringAttribute ("name") : "(no file)", name);
+            EXPECT_TRUE (presetTexts().contains (name));
+
+            // The next way writes it afresh.
+            file.deleteFile();
+        }
     }
 
-    auto* nameBox = findChild<juce::TextEditor> (*dialog, [] (juce::TextEditor& e)
-                                                 { return ! e.isReadOnly() && e.isShowing(); });
-    const auto proposal = nameBox->getText();
-
-    if (typed.isNotEmpty())
-        nameBox->setText (typed, true);
-
-    clickThroughPeer (*findButton (*dialog, "Save"));
-    EXPECT_TRUE (pumpUntil ([]
-                            { return findWindow<juce::FileChooserDialogBox>() == nullptr; }));
-    return proposal;
+    strays.expectNone();
 }
-} // namespace
+
+// A preset picked with a click in the Load chooser's list, and a bank picked
+// in the Import chooser's, is the file in the folder the chooser shows, whether
+// its name starts with "~" or not.
+TEST_F (HeaderBarTest, LoadAndImportTakeTheFilePickedInTheChoosersList)
+{
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "this test works the framework's own file chooser; a system dialog program is installed";
+    const StrayFiles strays (tildeNamesAtRoot (".rynb"));
+    const auto folder = ui::getUserPresetFolder();
+    const auto banks = ui::getBankImportFolder();
+    const auto driveOf = [] (int row)
+    { return 0.1f * static_cast<float> (row + 1); };
+
+    for (int i = 0; i < tildeNames.size(); ++i)
+    {
+        writePreset (tildeNames[i] + ".rynp", driveOf (i));
+        ASSERT_TRUE (literalChild (banks, tildeNames[i] + ".rynb").replaceWithText ("<VelmorShaverRynBank><VelmorShaverRynPreset name=\"From " + tildeNames[i] + "\"/></VelmorShaverRynBank>"));
+    }
+
+    for (int i = 0; i < tildeNames.size(); ++i)
+    {
+        const auto& name = tildeNames[i];
+        SCOPED_TRACE (name);
+
+        setPlainParameterValue (processor.getParameterState(), ParameterIDs::drive, 0.0f);
+        clickThroughPeer (button ("Load"));
+        pickInChooser (name + ".rynp", "Open");
+        EXPECT_NEAR (plainValue (processor, ParameterIDs::drive), driveOf (i), 1.0e-5f);
+
+        header->handlePresetMenuResult (HeaderBar::importBankItem);
+        pickInChooser (name + ".rynb", "Open");
+        EXPECT_TRUE (literalChild (folder, "From " + name + ".rynp").existsAsFile());
+        EXPECT_TRUE (presetTexts().contains ("From " + name));
+
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        TestWindow::pumpMessages();
+    }
+
+    EXPECT_EQ (ui::listUserPresetFiles (folder).size(), 2 * tildeNames.size());
+    strays.expectNone();
+}
+
+// New Folder in the save chooser makes the folder in the folder the chooser
+// shows, whether its name starts with "~" or not.
+TEST_F (HeaderBarTest, NewFolderInTheSaveChooserIsMadeInTheFolderItShows)
+{
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "this test works the framework's own file chooser; a system dialog program is installed";
+    const StrayFiles strays (tildeNames);
+    const auto folder = ui::getUserPresetFolder();
+
+    for (const auto& name : tildeNames)
+    {
+        SCOPED_TRACE (name);
+        HeaderBar::launchSaveChooser (header.get(), 1, "Untitled", "User");
+
+        juce::FileChooserDialogBox* dialog = nullptr;
+        ASSERT_TRUE (pumpUntil ([&dialog]
+                                { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }));
+        clickThroughPeer (*findButton (*dialog, "New Folder"));
+
+        juce::AlertWindow* question = nullptr;
+        ASSERT_TRUE (pumpUntil ([&question]
+                                { return (question = findAlert ("New Folder")) != nullptr; }));
+        question->getTextEditor ("Folder Name")->setText (name, true);
+        clickThroughPeer (*findButton (*question, "Create Folder"));
+
+        const auto made = literalChild (folder, name);
+        EXPECT_TRUE (pumpUntil ([&made]
+                                { return made.isDirectory() || findAlert() != nullptr; }));
+
+        if (auto* alert = findAlert())
+            ADD_FAILURE() << messageOf (*alert);
+
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        TestWindow::pumpMessages();
+    }
+
+    strays.expectNone();
+}
 
 // A name too long for a file name is saved under a shortened file name that
 // fits, with the whole name inside: accepted as the chooser proposes it (the
