@@ -429,11 +429,17 @@ juce::StringArray tildeNamesAtRoot (const juce::String& extension)
 } // namespace
 
 // Every name is proposed as a file of its own directly in the user preset
-// folder, and saving the proposal writes that file and no other.
+// folder, and Save in the chooser writes that file and no other.
 TEST_F (HeaderBarTest, SaveProposesAFileOfItsOwnForEveryName)
 {
     ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable()) << "this test reads the proposal from the framework's own file chooser; a system dialog program is installed";
     const auto folder = ui::getUserPresetFolder();
+    juce::StringArray fileNames;
+
+    for (const auto& entry : hostilePresetNames)
+        fileNames.add (entry.second);
+
+    const StrayFiles strays (fileNames);
 
     for (const auto& [name, fileName] : hostilePresetNames)
     {
@@ -445,21 +451,13 @@ TEST_F (HeaderBarTest, SaveProposesAFileOfItsOwnForEveryName)
                                 { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }));
         auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
         ASSERT_NE (browser, nullptr);
-        auto* nameBox = findChild<juce::TextEditor> (*browser, [] (juce::TextEditor& e)
-                                                     { return ! e.isReadOnly() && e.isShowing(); });
-        ASSERT_NE (nameBox, nullptr);
         EXPECT_EQ (browser->getRoot(), folder);
-        EXPECT_EQ (nameBox->getText(), juce::String (fileName));
 
-        const auto proposal = nameBox->getText();
-        clickThroughPeer (*findButton (*dialog, "Cancel"));
-        ASSERT_TRUE (pumpUntil ([]
-                                { return findWindow<juce::FileChooserDialogBox>() == nullptr; }));
-
-        // The proposal accepted, as a system dialog returns it: the shown
-        // folder and the shown name. (The framework's own chooser joins the
-        // two by its path rules, which read a leading "~" as a user's home.)
-        HeaderBar::saveChosenPresetFile (header.get(), name, "User", literalChild (folder, proposal));
+        // The proposal accepted as it is.
+        EXPECT_EQ (pressSaveInChooser(), juce::String (fileName));
+        const auto file = literalChild (folder, fileName);
+        EXPECT_TRUE (pumpUntil ([&file]
+                                { return file.existsAsFile() || findAlert() != nullptr; }));
         EXPECT_EQ (findAlert(), nullptr);
     }
 
@@ -470,9 +468,10 @@ TEST_F (HeaderBarTest, SaveProposesAFileOfItsOwnForEveryName)
     for (const auto& [name, fileName] : hostilePresetNames)
     {
         const auto xml = juce::parseXML (literalChild (folder, fileName));
-        ASSERT_NE (xml, nullptr) << name;
-        EXPECT_EQ (xml->getStringAttribute ("name") + ".rynp", fileName) << name;
+        EXPECT_EQ (xml != nullptr ? xml->getStringAttribute ("name") + ".rynp" : "(no file)", fileName) << name;
     }
+
+    strays.expectNone();
 }
 
 // Save in the framework's own chooser writes into the folder it shows, whether
