@@ -59,8 +59,9 @@ juce::ValueTree createPresetTree (const juce::ValueTree& state, const juce::Stri
 // Writes the tree as preset file text (laid out as the framework writes XML,
 // with values escaped so that nothing the readers took outgrows them),
 // replacing the target whole (replaceFileWithBytes); a write that fails (a
-// full disk, a rename refused) leaves the target as it was. Text that the preset reader would refuse is not written.
-// Returns whether the file was written.
+// full disk, a rename refused) leaves the target as it was. Text that the
+// preset reader would refuse is not written. Returns whether the file was
+// written.
 bool writePresetFile (const juce::ValueTree& tree, const juce::File& target);
 
 // Replaces the parameter state with the "PARAMETERS" child of a preset file

@@ -23,10 +23,8 @@ juce::Component* findMenuWindow (juce::Component& except, int entries)
 // action button.
 void chooseInDialog (const juce::String& fileName, const juce::String& action, const juce::String& expectedProposal = {})
 {
-    juce::FileChooserDialogBox* dialog = nullptr;
-    ASSERT_TRUE (pumpUntil ([&dialog]
-                            { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }))
-        << "no file chooser opened";
+    auto* dialog = waitForFileChooser();
+    ASSERT_NE (dialog, nullptr);
 
     auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
     ASSERT_NE (browser, nullptr);

@@ -298,14 +298,10 @@ namespace
 // given, and presses Save. Returns the file name it proposed.
 juce::String pressSaveInChooser (const juce::String& typed = {})
 {
-    juce::FileChooserDialogBox* dialog = nullptr;
+    auto* dialog = waitForFileChooser();
 
-    if (! pumpUntil ([&dialog]
-                     { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }))
-    {
-        ADD_FAILURE() << "no save chooser";
+    if (dialog == nullptr)
         return {};
-    }
 
     auto* nameBox = findChild<juce::TextEditor> (*dialog, [] (juce::TextEditor& e)
                                                  { return ! e.isReadOnly() && e.isShowing(); });
@@ -325,10 +321,8 @@ juce::String pressSaveInChooser (const juce::String& typed = {})
 // button, which must then be enabled.
 void pickInChooser (const juce::String& fileName, const juce::String& action)
 {
-    juce::FileChooserDialogBox* dialog = nullptr;
-    ASSERT_TRUE (pumpUntil ([&dialog]
-                            { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }))
-        << "no file chooser opened";
+    auto* dialog = waitForFileChooser();
+    ASSERT_NE (dialog, nullptr);
     auto* list = findChild<juce::FileListComponent> (*dialog);
     ASSERT_NE (list, nullptr);
 
@@ -446,9 +440,8 @@ TEST_F (HeaderBarTest, SaveProposesAFileOfItsOwnForEveryName)
         SCOPED_TRACE (name);
         HeaderBar::launchSaveChooser (header.get(), 1, name, "User");
 
-        juce::FileChooserDialogBox* dialog = nullptr;
-        ASSERT_TRUE (pumpUntil ([&dialog]
-                                { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }));
+        auto* dialog = waitForFileChooser();
+        ASSERT_NE (dialog, nullptr);
         auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
         ASSERT_NE (browser, nullptr);
         EXPECT_EQ (browser->getRoot(), folder);
@@ -504,11 +497,7 @@ TEST_F (HeaderBarTest, SaveWritesEveryNameIntoTheFolderTheChooserShows)
             EXPECT_TRUE (pumpUntil ([&file]
                                     { return file.existsAsFile() || findAlert() != nullptr; }));
 
-            if (auto* alert = findAlert())
-                ADD_FAILURE() << messageOf (*alert);
-
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            TestWindow::pumpMessages();
+            failOnOpenAlert();
 
             const auto xml = juce::parseXML (file);
             EXPECT_EQ (xml != nullptr ? xml->getStringAttribute ("name") : "(no file)", name);
@@ -576,9 +565,8 @@ TEST_F (HeaderBarTest, NewFolderInTheSaveChooserIsMadeInTheFolderItShows)
         SCOPED_TRACE (name);
         HeaderBar::launchSaveChooser (header.get(), 1, "Untitled", "User");
 
-        juce::FileChooserDialogBox* dialog = nullptr;
-        ASSERT_TRUE (pumpUntil ([&dialog]
-                                { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }));
+        auto* dialog = waitForFileChooser();
+        ASSERT_NE (dialog, nullptr);
         clickThroughPeer (*findButton (*dialog, "New Folder"));
 
         juce::AlertWindow* question = nullptr;
@@ -591,11 +579,7 @@ TEST_F (HeaderBarTest, NewFolderInTheSaveChooserIsMadeInTheFolderItShows)
         EXPECT_TRUE (pumpUntil ([&made]
                                 { return made.isDirectory() || findAlert() != nullptr; }));
 
-        if (auto* alert = findAlert())
-            ADD_FAILURE() << messageOf (*alert);
-
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        TestWindow::pumpMessages();
+        failOnOpenAlert();
     }
 
     strays.expectNone();
@@ -638,13 +622,8 @@ TEST_F (HeaderBarTest, LongNamesAreSavedEachIntoAFileOfItsOwnWithTheWholeName)
             ASSERT_TRUE (pumpUntil ([&expected]
                                     { return expected.existsAsFile() || findAlert() != nullptr; }));
 
-            if (auto* alert = findAlert())
-            {
-                ADD_FAILURE() << messageOf (*alert);
-                juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-                TestWindow::pumpMessages();
+            if (failOnOpenAlert())
                 continue;
-            }
 
             EXPECT_EQ (expected.getParentDirectory(), folder);
             EXPECT_EQ (fileNameLimitsBroken (expected.getFileName()), "");
@@ -798,12 +777,7 @@ TEST_F (HeaderBarTest, AChosenNameWithoutThePresetExtensionIsSavedInTheChosenFol
 
         HeaderBar::saveChosenPresetFile (header.get(), "Untitled", "User", literalChild (folder, chosen));
 
-        if (auto* alert = findAlert())
-        {
-            ADD_FAILURE() << messageOf (*alert);
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            TestWindow::pumpMessages();
-        }
+        failOnOpenAlert();
 
         const auto xml = juce::parseXML (literalChild (folder, fileName));
         ASSERT_NE (xml, nullptr) << "not saved in the chosen folder";
@@ -844,9 +818,8 @@ TEST_F (HeaderBarTest, SavingAHandMadePresetOverItselfKeepsItLoadable)
     EXPECT_EQ (messageOf (*confirmation), "Bank: User Bank\nCategory: " + category + "\nPreset: Hand\n\n" + saveQuestion);
     clickThroughPeer (*findButton (*confirmation, "Save"));
 
-    juce::FileChooserDialogBox* dialog = nullptr;
-    ASSERT_TRUE (pumpUntil ([&dialog]
-                            { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }));
+    auto* dialog = waitForFileChooser();
+    ASSERT_NE (dialog, nullptr);
     clickThroughPeer (*findButton (*dialog, "Save"));
     auto* overwrite = findAlert ("File already exists");
     ASSERT_NE (overwrite, nullptr);

@@ -66,6 +66,34 @@ inline bool pumpUntil (std::function<bool()> condition)
     return condition();
 }
 
+// The framework's own file chooser once it shows; null, and a failure, when
+// none opens within a second.
+inline juce::FileChooserDialogBox* waitForFileChooser()
+{
+    juce::FileChooserDialogBox* dialog = nullptr;
+
+    if (! pumpUntil ([&dialog]
+                     { return (dialog = findWindow<juce::FileChooserDialogBox>()) != nullptr; }))
+        ADD_FAILURE() << "no file chooser opened";
+
+    return dialog;
+}
+
+// A flow that should have finished without a word: an alert window that is
+// open fails the test with its message. Every modal component is closed, so
+// the next case starts clean. Returns whether there was an alert.
+inline bool failOnOpenAlert()
+{
+    auto* alert = findAlert();
+
+    if (alert != nullptr)
+        ADD_FAILURE() << messageOf (*alert);
+
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    TestWindow::pumpMessages();
+    return alert != nullptr;
+}
+
 // The header's controls, found by their place among its children.
 inline juce::ComboBox& bankBoxOf (ui::HeaderBar& header)
 {
